@@ -1,0 +1,79 @@
+// The one door between the handheld and the outside world. The core reaches
+// clocks, window events, sounds, dialogs, settings and chance only through
+// this interface; the Qt layer implements it for real, the tests with a
+// virtual clock.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace kel {
+
+struct Segmento;
+
+enum class Icono { ninguno, critico, pregunta, exclamacion, informacion };
+enum class Botones { ok, si_no };
+enum class Respuesta { ok, si, no };
+
+// A standard message box. Line breaks are written the old way: LF CR,
+// and LF CR CR or LF CR LF for a break followed by an empty line.
+struct Mensaje {
+    std::string texto;
+    std::string titulo;
+    Icono icono = Icono::ninguno;
+    Botones botones = Botones::ok;
+    Respuesta defecto = Respuesta::ok;
+};
+
+struct HoraDelDia {
+    int h = 0, m = 0, s = 0, ms = 0;
+};
+
+class Plataforma {
+public:
+    virtual ~Plataforma() = default;
+
+    // The wait clock: monotonic whole milliseconds; never jumps or wraps.
+    virtual std::int64_t reloj_ms() = 0;
+    // The local time of day.
+    virtual HoraDelDia hora_del_dia() = 0;
+
+    // Run every pending window event (input, paint, timers) through its
+    // handler once, then return.
+    virtual void despachar() = 0;
+    // Sleep until a window event arrives (and handle what arrived) or the
+    // wait clock reaches `hasta`; a negative `hasta` means no deadline.
+    virtual void esperar_evento(std::int64_t hasta) = 0;
+    // Blocking pause: let nothing through until the wait clock reaches `hasta`.
+    virtual void pausa_hasta(std::int64_t hasta) = 0;
+
+    // Play a wave file: mode 2 stops what plays, plays and returns at the end;
+    // 3 stops what plays, starts and returns; 0x13 plays nothing while a sound
+    // plays. Any failure is silence.
+    virtual void sonar(const std::string& ruta, int modo) = 0;
+
+    virtual Respuesta mensaje(const Mensaje& m) = 0;
+
+    // The per-user settings store: text under section and key; a missing
+    // entry reads as the empty text. A write says whether it was stored.
+    virtual std::string leer_ajuste(const std::string& seccion, const std::string& clave) = 0;
+    virtual bool escribir_ajuste(const std::string& seccion, const std::string& clave,
+                                 const std::string& valor) = 0;
+
+    // Draw these segments now, without waiting for the next paint.
+    virtual void repintar_ya(const Segmento& s) = 0;
+
+    // Where the program lies, and its command line (arguments joined by blanks).
+    virtual std::string carpeta_programa() = 0;
+    virtual std::string linea_comandos() = 0;
+
+    // End the program. Every loop of the core sees terminando() and unwinds.
+    virtual void terminar() = 0;
+    virtual bool terminando() const = 0;
+
+    // The pseudo-random generator: seeded once, uniform draws in [0, 1).
+    virtual void sembrar(double semilla) = 0;
+    virtual double azar() = 0;
+};
+
+}  // namespace kel

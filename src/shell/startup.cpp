@@ -1,0 +1,95 @@
+// Start-up: runs once, before the window is first shown.
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "kelvaro.h"
+#include "shell/numeros.h"
+#include "shell/textos.h"
+
+#ifndef KEL_DEV_DATA
+#define KEL_DEV_DATA "/tmp/kelvaro-devdata/"
+#endif
+
+namespace kel {
+
+namespace {
+std::string mayusculas(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return s;
+}
+
+// Where the demo scripts start, one of five, drawn at random.
+constexpr int kPresets[5][4] = {
+    {4, 14, 14, 14}, {1, 11, 11, 21}, {10, 10, 30, 20}, {11, 11, 31, 21}, {9, 19, 19, 19},
+};
+}  // namespace
+
+void Kelvaro::Form_Load() {
+    st.velocidad_ini = 220;
+
+    st.tecla_izq = 81;  // Q
+    st.tecla_der = 80;  // P
+
+    st.dir_datos = pf.carpeta_programa();
+    if (st.dir_datos.empty() || st.dir_datos.back() != '/') st.dir_datos += '/';
+
+    const std::string linea = mayusculas(pf.linea_comandos());
+    st.modo_truco = 0;
+    if (linea == "/WOMPLE_XR") st.modo_truco = 1;
+    if (linea == "/TRUGA") {
+        st.dir_datos = KEL_DEV_DATA;
+        st.modo_truco = 1;
+    }
+
+    st.ext_hiscore = 0;
+
+    st.record_a = valor(pf.leer_ajuste("HiScores", "GameA"));
+    if (st.record_a > 999 || st.record_a < 0) st.record_a = 0;
+
+    st.usar_flechas = valor(pf.leer_ajuste("Setup", "Use DirectionKeys"));
+    if (st.usar_flechas == 1) {
+        st.tecla_izq = 37;  // left arrow
+        st.tecla_der = 39;  // right arrow
+    }
+
+    st.alarma_activa = 0;
+    st.alarma_hora = valor(pf.leer_ajuste("Alarm", "Hora"));
+    st.alarma_minuto = valor(pf.leer_ajuste("Alarm", "Minuto"));
+    if (st.alarma_hora > 23 || st.alarma_hora < 0) st.alarma_hora = 0;
+    if (st.alarma_minuto > 59 || st.alarma_minuto < 0) st.alarma_minuto = 0;
+
+    const double brillo = valor(pf.leer_ajuste("Setup", "Brightness"));
+    st.brillo = brillo == 1 ? 1 : 0;
+
+    st.pintado = 0;
+
+    // The generator is seeded once, here; the drop spawner draws from it too.
+    const HoraDelDia h = pf.hora_del_dia();
+    pf.sembrar(h.h * 3600.0 + h.m * 60.0 + h.s + h.ms / 1000.0);
+    const int preset = static_cast<int>(std::floor(5 * pf.azar()));
+    st.demo_c1 = kPresets[preset][0];
+    st.demo_c2 = kPresets[preset][1];
+    st.demo_c3 = kPresets[preset][2];
+    st.demo_c4 = kPresets[preset][3];
+
+    if (valor(pf.leer_ajuste("General", "Viewed")) != 1) {
+        Mensaje m;
+        m.texto = kAviso;
+        m.titulo = kTitulo;
+        m.icono = Icono::informacion;
+        pf.mensaje(m);
+        seguir();
+        pf.escribir_ajuste("General", "Viewed", "1");  // a failed write shows it again next time
+    }
+
+    st.modo_reloj = 1;
+    p.do_blanc();
+
+    st.velocidad = st.velocidad_ini;
+    st.char_pos = 2;
+    mueve_char();
+}
+
+}  // namespace kel

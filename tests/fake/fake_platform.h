@@ -1,0 +1,83 @@
+// A platform for tests: a virtual clock that moves only when the core waits,
+// pauses or plays a sound to its end; a scripted queue of window events
+// delivered in time order when the core dispatches; sounds and dialogs
+// recorded, dialogs answered from a script; settings in memory.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform.h"
+
+namespace kel::prueba {
+
+class FakePlataforma : public Plataforma {
+public:
+    struct Sonido {
+        std::int64_t t;
+        std::string archivo;  // the file name, without the folder
+        int modo;
+        bool sonado;  // false: dropped, or its file is missing
+    };
+
+    // The scripted window events.
+    void en(std::int64_t t, std::function<void()> handler);
+    std::size_t pendientes() const { return eventos_.size(); }
+
+    std::int64_t ahora = 0;
+    int despachos = 0;  // dispatch passes so far
+    HoraDelDia hora{10, 9, 8, 0};
+    std::string carpeta = "/kel";
+    std::string linea;
+
+    std::vector<Sonido> sonidos;
+    std::function<void(const Sonido&)> al_sonar;  // sees each request as it is made
+    std::map<std::string, std::int64_t> duracion;  // by lower-case name; default 50 ms
+    std::set<std::string> faltan;                  // lower-case names of missing files
+    std::string sonando;                           // lower-case name, while it plays
+    std::int64_t fin_sonido = 0;
+
+    std::vector<Mensaje> mensajes;
+    std::deque<Respuesta> respuestas;  // answers to the next boxes; default: the box's default
+
+    std::map<std::string, std::string> ajustes;  // "Section/Key"
+    bool escritura_falla = false;
+    std::vector<std::string> escritos;  // "Section/Key=value", in order
+
+    std::vector<const Segmento*> repintados;
+    std::deque<double> azares;  // next draws; then `azar_fijo`
+    double azar_fijo = 0.0;
+    double semilla = -1;
+    bool cerrado = false;
+
+    // Plataforma
+    std::int64_t reloj_ms() override { return ahora; }
+    HoraDelDia hora_del_dia() override { return hora; }
+    void despachar() override;
+    void esperar_evento(std::int64_t hasta) override;
+    void pausa_hasta(std::int64_t hasta) override;
+    void sonar(const std::string& ruta, int modo) override;
+    Respuesta mensaje(const Mensaje& m) override;
+    std::string leer_ajuste(const std::string& seccion, const std::string& clave) override;
+    bool escribir_ajuste(const std::string& seccion, const std::string& clave,
+                         const std::string& valor) override;
+    void repintar_ya(const Segmento& s) override { repintados.push_back(&s); }
+    std::string carpeta_programa() override { return carpeta; }
+    std::string linea_comandos() override { return linea; }
+    void terminar() override { cerrado = true; }
+    bool terminando() const override { return cerrado; }
+    void sembrar(double s) override { semilla = s; }
+    double azar() override;
+
+    // Names of the sounds that really played, in order.
+    std::vector<std::string> sonados() const;
+
+private:
+    std::multimap<std::int64_t, std::function<void()>> eventos_;
+};
+
+}  // namespace kel::prueba
