@@ -58,18 +58,19 @@ protected:
     int columna() const { return st.gota1 ? 1 : st.gota2 ? 2 : st.gota3 ? 3 : 0; }
 
     // A player that looks every `cada` ms: he stands under the falling drop
-    // and pours whenever the barrel man waits under a window, until the score
-    // reaches `hasta`; then he stands still and the game runs out.
-    void piloto(double hasta, std::int64_t cada = 20) {
-        f.en(f.ahora + cada, [this, hasta, cada] {
+    // and, if `verter`, pours whenever the barrel man waits under a window,
+    // until the score reaches `hasta` or rolls over; then he stands still and
+    // the game runs out.
+    void piloto(double hasta, bool verter = true, std::int64_t cada = 20) {
+        f.en(f.ahora + cada, [this, hasta, verter, cada] {
             k.entrar([&] {
                 if (!st.jugando || st.derramando || st.sonido_en_curso) return;
                 if (st.puntos >= hasta || st.puntos_tope) return;
-                if (st.placas > 0 && p.s_barri[0].visible) ir_a(1);
-                if (st.placas > 0 && p.s_barri[3].visible) ir_a(7);
+                if (verter && st.placas > 0 && p.s_barri[0].visible) ir_a(1);
+                if (verter && st.placas > 0 && p.s_barri[3].visible) ir_a(7);
                 if (const int c = columna()) ir_a(c + 2);
             });
-            if (st.jugando) piloto(hasta, cada);
+            if (st.jugando) piloto(hasta, verter, cada);
         });
     }
 };

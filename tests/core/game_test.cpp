@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include "juego.h"
+
+namespace kel::prueba {
+namespace {
+
+class Partida : public Juego {
+protected:
+    // Drop starts as (time, column): a tick played while that column's drop
+    // is at position 1.
+    std::vector<std::pair<std::int64_t, int>> salidas;
+    void SetUp() override {
+        Juego::SetUp();
+        f.ahora = 0;
+        f.al_sonar = [this](const FakePlataforma::Sonido& s) {
+            const int gotas[4] = {0, st.gota1, st.gota2, st.gota3};
+            const char* tic[4] = {"", "zt-ps1.dat", "zt-ps3.dat", "zt-ps2.dat"};
+            for (int c = 1; c <= 3; ++c)
+                if (s.archivo == tic[c] && gotas[c] == 1) salidas.emplace_back(s.t, c);
+        };
+    }
+};
+
+TEST_F(Partida, DropsStartInTurnEveryThirteenSubSteps) {
+    armar();
+    piloto(3, false);  // catches the first three and pours none
+    jugar();
+    ASSERT_GE(salidas.size(), 4u);
+    // 300 ms, then the second sub-step at 220 ms each; the first three points
+    // keep the wait at 220 ms (219.001 and more round up).
+    EXPECT_EQ(salidas[0], std::make_pair(std::int64_t{740}, 2));
+    EXPECT_EQ(salidas[1], std::make_pair(std::int64_t{740 + 13 * 220}, 3));
+    EXPECT_EQ(salidas[2], std::make_pair(std::int64_t{740 + 26 * 220}, 1));
+    for (std::size_t i = 1; i < salidas.size(); ++i)
+        EXPECT_EQ(salidas[i].second, salidas[i - 1].second % 3 + 1) << i;
+    EXPECT_EQ(st.jugando, 0);
+}
+
+TEST_F(Partida, TheFirstDropIsShownAtTheTopOfColumnTwo) {
+    armar();
+    bool antes = true, despues = false;
+    en(740, [&] { antes = p.s_gota2[1].visible; });
+    en(741, [&] { despues = p.s_gota2[1].visible; });
+    en(742, [&] { f.terminar(); });
+    EXPECT_FALSE(jugar());
+    EXPECT_FALSE(antes);
+    EXPECT_TRUE(despues);
+}
+
+struct Momento {
+    std::int64_t t;
+    int de, a;
+    bool cogida;
+};
+
+class PosicionCuatro : public Partida, public ::testing::WithParamInterface<Momento> {};
+
+// Column 2's first drop reaches position 4 at 2720 and is resolved at 3380:
+// where the player stands then decides.
+TEST_P(PosicionCuatro, LastsThreeWaitsAndTheLastMomentDecides) {
+    const Momento c = GetParam();
+    armar(c.de);
+    bool en_4 = false;
+    en(2721, [&] { en_4 = p.s_gota2[4].visible; });
+    en(c.t, [&] { ir_a(c.a); });
+    en(3385, [&] { f.terminar(); });
+    jugar();
+    EXPECT_TRUE(en_4);
+    EXPECT_FALSE(p.s_gota2[4].visible);
+    EXPECT_EQ(st.puntos, c.cogida ? 1 : 0);
+    EXPECT_EQ(p.fue[2].visible, !c.cogida);
+    EXPECT_EQ(st.vidas_arriba, c.cogida ? 3 : 2);
+    EXPECT_EQ(st.placas, c.cogida ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Partida, PosicionCuatro,
+                         ::testing::Values(Momento{3379, 4, 3, false}, Momento{3379, 3, 4, true},
+                                           Momento{2721, 5, 4, true}, Momento{3381, 4, 5, true},
+                                           Momento{3379, 5, 6, false}));
+
+TEST_F(Partida, MissesMarkTheirScreenAndTheThirdEndsTheGame) {
+    st.record_a = 5;
+    armar(2);  // stands in the left window: every drop falls past him
+    // What the upper screen shows as each miss sound starts: MISS, marks 1..3.
+    std::vector<std::array<bool, 4>> antes;
+    f.al_sonar = [&](const FakePlataforma::Sonido& s) {
+        if (s.archivo == "zt-pse1.dat")
+            antes.push_back({p.s_missar.visible, p.s_vidaar[1].visible, p.s_vidaar[2].visible,
+                             p.s_vidaar[3].visible});
+    };
+    jugar();
+    const std::vector<std::array<bool, 4>> esperado = {
+        {false, false, false, false}, {true, false, false, true}, {true, false, true, true}};
+    EXPECT_EQ(antes, esperado);
+    EXPECT_EQ(st.jugando, 0);
+    EXPECT_EQ(st.fin_juego, 0);
+    EXPECT_EQ(st.vidas_arriba, 0);
+    EXPECT_EQ(st.vidas_abajo, 3);
+    EXPECT_TRUE(p.s_missar.visible);
+    EXPECT_FALSE(p.s_missab.visible);
+    for (int k = 1; k <= 3; ++k) {
+        EXPECT_TRUE(p.s_vidaar[k].visible);
+        EXPECT_FALSE(p.s_vidaab[k].visible);
+    }
+    // Frozen as at the last miss: column 1's fire, the player in his window.
+    EXPECT_TRUE(p.fue[1].visible);
+    EXPECT_FALSE(p.fue[2].visible || p.fue[3].visible);
+    EXPECT_TRUE(p.char_[2].visible);
+    EXPECT_TRUE(f.escritos.empty()) << "0 does not beat the record";
+    EXPECT_EQ(st.record_a, 5);
+}
+
+}  // namespace
+}  // namespace kel::prueba
