@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the simulator needs to build, run and test,
+# and only those that are missing.
+set -euo pipefail
+
+paquetes=(
+  cmake ninja-build g++ pkg-config
+  qt6-base-dev qt6-svg-dev qt6-qpa-plugins libgl-dev
+  libsdl2-dev libgtest-dev libgmock-dev
+  xvfb xauth fonts-dejavu-core sox
+)
+
+faltan=()
+for p in "${paquetes[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    faltan+=("$p")
+  fi
+done
+[ ${#faltan[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${faltan[*]}"
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq --no-install-recommends "${faltan[@]}"

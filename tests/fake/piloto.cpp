@@ -1,0 +1,50 @@
+#include "fake/piloto.h"
+
+namespace kel::prueba {
+
+void Piloto::armar(int posicion) {
+    Estado& st = k_.st;
+    k_.p.do_blanc();
+    st.modo_reloj = 0;
+    st.char_pos = posicion;
+    st.jugando = 1;
+    st.vidas = st.vidas_arriba = st.vidas_abajo = 3;
+    st.puntos = 0;
+    st.puntos_tope = 0;
+    st.velocidad = st.velocidad_ini;
+    st.rampa_paso = 0;
+    st.primer_paso = 0;
+    k_.show_points("000");
+}
+
+void Piloto::ir_a(int pos) {
+    Estado& st = k_.st;
+    while (st.char_pos != pos && st.jugando) {
+        st.char_pos += pos < st.char_pos ? -1 : 1;
+        k_.mueve_char();
+    }
+}
+
+int Piloto::columna() const {
+    const Estado& st = k_.st;
+    return st.gota1 ? 1 : st.gota2 ? 2 : st.gota3 ? 3 : 0;
+}
+
+void Piloto::mirar(double hasta, bool verter) {
+    const Estado& st = k_.st;
+    // A move is refused during a pour or a sound routine, as the buttons do.
+    if (!st.jugando || st.derramando || st.sonido_en_curso) return;
+    if (st.puntos >= hasta || st.puntos_tope) return;
+    if (verter && st.placas > 0 && k_.p.s_barri[0].visible) ir_a(1);
+    if (verter && st.placas > 0 && k_.p.s_barri[3].visible) ir_a(7);
+    if (const int c = columna()) ir_a(c + 2);
+}
+
+void Piloto::jugar(double hasta, bool verter, std::int64_t cada) {
+    f_.en(f_.ahora + cada, [this, hasta, verter, cada] {
+        k_.entrar([&] { mirar(hasta, verter); });
+        if (k_.st.jugando) jugar(hasta, verter, cada);
+    });
+}
+
+}  // namespace kel::prueba
