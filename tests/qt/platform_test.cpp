@@ -1,0 +1,126 @@
+// The Qt platform: waits, settings, message text, chance.
+#include <QFile>
+#include <QSettings>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <string>
+
+#include "qt/qt_platform.h"
+
+namespace {
+
+double cpu_ms() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
+TEST(Plataforma, MessageLineBreaks) {
+    const std::pair<std::string, QString> casos[] = {
+        {"one\n\rtwo", "one\ntwo"},
+        {"one\n\r\rtwo", "one\n\ntwo"},
+        {"one\n\r\ntwo", "one\n\ntwo"},
+        {"one\n\r\n\r\n\rtwo", "one\n\n\ntwo"},
+        {"one\rtwo\n", "one\ntwo\n"},
+        {"plain", "plain"},
+    };
+    for (const auto& [texto, esperado] : casos) EXPECT_EQ(kel::texto_mensaje(texto), esperado) << texto;
+}
+
+TEST(Plataforma, WaitSleepsUntilTheDeadline) {
+    kel::PlataformaQt pf;
+    const auto desde = pf.reloj_ms();
+    const double cpu = cpu_ms();
+    pf.esperar_evento(desde + 300);
+    // Stray events may wake it early; the caller waits again.
+    while (pf.reloj_ms() < desde + 300) pf.esperar_evento(desde + 300);
+    const auto pasado = pf.reloj_ms() - desde;
+    EXPECT_GE(pasado, 300);
+    EXPECT_LT(pasado, 450);
+    EXPECT_LT(cpu_ms() - cpu, 50.0) << "the wait spins";
+}
+
+TEST(Plataforma, WaitEndsWhenAnEventArrives) {
+    kel::PlataformaQt pf;
+    bool llego = false;
+    QTimer::singleShot(30, [&] { llego = true; });
+    const auto desde = pf.reloj_ms();
+    while (!llego && pf.reloj_ms() < desde + 2000) pf.esperar_evento(desde + 2000);
+    EXPECT_TRUE(llego);
+    EXPECT_LT(pf.reloj_ms() - desde, 500);
+
+    // A deadline already past only dispatches.
+    llego = false;
+    QTimer::singleShot(0, [&] { llego = true; });
+    const auto antes = pf.reloj_ms();
+    pf.esperar_evento(antes - 5);
+    EXPECT_TRUE(llego);
+    EXPECT_LT(pf.reloj_ms() - antes, 100);
+}
+
+TEST(Plataforma, PauseLetsNothingThrough) {
+    kel::PlataformaQt pf;
+    bool llego = false;
+    QTimer::singleShot(0, [&] { llego = true; });
+    const auto desde = pf.reloj_ms();
+    pf.pausa_hasta(desde + 60);
+    EXPECT_GE(pf.reloj_ms(), desde + 60);
+    EXPECT_LT(pf.reloj_ms(), desde + 200);
+    EXPECT_FALSE(llego);
+    pf.despachar();
+    EXPECT_TRUE(llego);
+}
+
+TEST(Plataforma, SettingsKeepTheirText) {
+    kel::PlataformaQt pf;
+    const std::string valores[] = {"1234", "", "3,14", "a, b,c", "a,", ",", "x=y", "semi;colon # hash",
+                                   "\"quoted\"", "  blanks  ", "ñandú", "back\\slash", "[Sec]"};
+    int n = 0;
+    for (const std::string& v : valores) {
+        const std::string clave = "k" + std::to_string(n++);
+        ASSERT_TRUE(pf.escribir_ajuste("Kelvaro", clave, v)) << v;
+        EXPECT_EQ(pf.leer_ajuste("Kelvaro", clave), v);
+    }
+    EXPECT_TRUE(pf.escribir_ajuste("General", "Viewed", "1"));
+    EXPECT_EQ(pf.leer_ajuste("General", "Viewed"), "1");
+    EXPECT_EQ(pf.leer_ajuste("Kelvaro", "never-written"), "");
+    EXPECT_EQ(pf.leer_ajuste("Nowhere", "k0"), "");
+}
+
+TEST(Plataforma, SettingsSurviveACorruptFile) {
+    kel::PlataformaQt pf;
+    const QString ruta =
+        QSettings(QSettings::IniFormat, QSettings::UserScope, "ZT-Kelv", "ZT-Kelv").fileName();
+    ASSERT_TRUE(pf.escribir_ajuste("Kelvaro", "HiScore", "10"));
+    {
+        QFile f(ruta);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        const char basura[] = "\xff\xfe\x00[[\x01=\n=\x80\x81]]\r\n[Kelvaro\nHiScore\x00=\"\\x\n\xc3";
+        f.write(basura, sizeof basura);
+    }
+    const std::string leido = pf.leer_ajuste("Kelvaro", "HiScore");
+    EXPECT_NE(leido, "10");
+    // The store can still be written and read afterwards.
+    pf.escribir_ajuste("Kelvaro", "HiScore", "20");
+    EXPECT_EQ(pf.leer_ajuste("Kelvaro", "HiScore"), "20");
+}
+
+TEST(Plataforma, ChanceRepeatsItsSeed) {
+    kel::PlataformaQt a, b;
+    a.sembrar(12345.5);
+    b.sembrar(12345.5);
+    bool distinto = false;
+    for (int i = 0; i < 1000; ++i) {
+        const double x = a.azar();
+        ASSERT_GE(x, 0.0);
+        ASSERT_LT(x, 1.0);
+        ASSERT_EQ(x, b.azar());
+    }
+    b.sembrar(12345.25);
+    for (int i = 0; i < 10; ++i) distinto |= a.azar() != b.azar();
+    EXPECT_TRUE(distinto);
+}
+
+}  // namespace
