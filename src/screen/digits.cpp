@@ -1,9 +1,7 @@
 // The digit field of the lower screen: a three-digit number or a 12-hour time.
-#include <algorithm>
-#include <cctype>
-
 #include "kelvaro.h"
 #include "shell/numeros.h"
+#include "shell/texto.h"
 
 namespace kel {
 
@@ -32,10 +30,7 @@ void Kelvaro::show_time(const std::string& hora, const std::string& ampm) {
     p.ampm.visible = p.points.visible = true;
     p.digit[0].visible = false;
     p.digit[1].visible = p.digit[2].visible = p.digit[3].visible = true;
-    std::string mayus = ampm;
-    std::transform(mayus.begin(), mayus.end(), mayus.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    copiar(p.ampm, p.i_ampm[mayus.find('P') != std::string::npos ? 1 : 0]);
+    copiar(p.ampm, p.i_ampm[mayusculas(ampm).find('P') != std::string::npos ? 1 : 0]);
     // The hour tens can only ever show a narrow 1.
     if (cifra(hora, 1) == 1) p.digit[0].visible = true;
     copiar(p.digit[1], p.i_digi[cifra(hora, 2)]);

@@ -1,10 +1,9 @@
 // Start-up: runs once, before the window is first shown.
-#include <algorithm>
-#include <cctype>
 #include <cmath>
 
 #include "kelvaro.h"
 #include "shell/numeros.h"
+#include "shell/texto.h"
 #include "shell/textos.h"
 
 #ifndef KEL_DEV_DATA
@@ -14,12 +13,6 @@
 namespace kel {
 
 namespace {
-std::string mayusculas(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return s;
-}
-
 // Where the demo scripts start, one of five, drawn at random.
 constexpr int kPresets[5][4] = {
     {4, 14, 14, 14}, {1, 11, 11, 21}, {10, 10, 30, 20}, {11, 11, 31, 21}, {9, 19, 19, 19},

@@ -1,19 +1,11 @@
 #include "sound/archivos.h"
 
-#include <algorithm>
-#include <cctype>
+#include "shell/texto.h"
+
 #include <filesystem>
 #include <system_error>
 
 namespace kel {
-
-namespace {
-std::string minusculas(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
-}  // namespace
 
 std::string buscar_archivo(const std::string& ruta) {
     namespace fs = std::filesystem;

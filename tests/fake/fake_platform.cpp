@@ -1,5 +1,7 @@
 #include "fake/fake_platform.h"
 
+#include "shell/texto.h"
+
 #include <algorithm>
 #include <cctype>
 #include <stdexcept>
@@ -8,10 +10,7 @@ namespace kel::prueba {
 
 namespace {
 std::string nombre_minusculas(const std::string& ruta) {
-    std::string s = ruta.substr(ruta.find_last_of('/') + 1);
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
+    return minusculas(ruta.substr(ruta.find_last_of('/') + 1));
 }
 }  // namespace
 
