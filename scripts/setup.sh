@@ -7,7 +7,7 @@ paquetes=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-svg-dev qt6-qpa-plugins libgl-dev
   libsdl2-dev libgtest-dev libgmock-dev
-  xvfb xauth fonts-dejavu-core sox
+  fonts-dejavu-core
 )
 
 faltan=()
@@ -23,4 +23,4 @@ sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${faltan[@]}"
+$sudo apt-get install -y -qq "${faltan[@]}"
