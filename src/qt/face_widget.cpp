@@ -1,5 +1,6 @@
 #include "qt/face_widget.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCursor>
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -42,6 +43,9 @@ Cara::Cara(Pantalla& p, QWidget* parent, QString raiz_arte)
         indice_[p_.orden[i]] = i;
         fotos_[i] = foto(*p_.orden[i]);
     }
+    // Whatever a handler changed is drawn before the window goes idle.
+    if (auto* d = QAbstractEventDispatcher::instance())
+        connect(d, &QAbstractEventDispatcher::aboutToBlock, this, &Cara::sincronizar);
 }
 
 // A hidden element's picture does not show: changing it repaints nothing.

@@ -1,11 +1,13 @@
 // The face widget on a fresh set of segments: where the mouse goes, what is
 // painted over what, and what gets repainted.
 #include <QFile>
+#include <QEventLoop>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolTip>
 #include <functional>
 #include <gtest/gtest.h>
@@ -431,3 +433,17 @@ TEST_F(Pintura, OnlyWhatChangedIsRepainted) {
 }
 
 }  // namespace
+
+TEST_F(Pintura, ChangesAreDrawnBeforeTheWindowGoesIdle) {
+    cara->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(cara.get()));
+    QTest::qWait(20);
+    Pintadas pintadas;
+    cara->installEventFilter(&pintadas);
+    p.s_tipo[1].visible = true;  // as a handler would, with no call to draw
+    QEventLoop bucle;  // an event loop that sleeps, as the program's does
+    QTimer::singleShot(50, &bucle, &QEventLoop::quit);
+    bucle.exec();
+    ASSERT_FALSE(pintadas.zonas.empty());
+    EXPECT_TRUE(pintadas.zonas.back().boundingRect().contains(cara->zona(p.s_tipo[1])));
+}
