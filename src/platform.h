@@ -60,7 +60,8 @@ public:
     virtual bool escribir_ajuste(const std::string& seccion, const std::string& clave,
                                  const std::string& valor) = 0;
 
-    // Draw these segments now, without waiting for the next paint.
+    // Draw this segment now, without waiting for the next paint; the face
+    // `marco` stands for everything on it.
     virtual void repintar_ya(const Segmento& s) = 0;
 
     // Where the program lies, and its command line (arguments joined by blanks).

@@ -22,6 +22,9 @@ void Kelvaro::ver_derramar() {
             muerte_d7();
     }
     if (cogido) {
+        // Nothing is dispatched until the pour ends: draw it now, so the
+        // player is seen pouring while the points count up.
+        pf.repintar_ya(p.marco);
         // A full bucket is worth 5, not 3; the score rises one point at a time.
         const int n = st.placas > 2 ? 5 : st.placas;
         for (int i = 0; i < n; ++i) add_point(1);

@@ -33,7 +33,7 @@ public:
 
     // Schedule a repaint of every element whose look changed since last time.
     void sincronizar();
-    // Paint this element now, as it is in the model.
+    // Paint this element now, as it is in the model; for the face, all of it.
     void repintar(const Segmento& s);
 
     Arte& arte() { return arte_; }

@@ -34,8 +34,11 @@ TEST_F(Vertido, CaughtPoursScoreOnePointAtATimeWithTheWaitedSound) {
                 EXPECT_EQ(st.derramando, 1);
                 EXPECT_EQ(s.modo, 2);
             };
+            f.repintados.clear();
             k.entrar([&] { ir_a(ventana); });
             f.al_sonar = nullptr;
+            ASSERT_FALSE(f.repintados.empty());
+            EXPECT_EQ(f.repintados.front(), &p.marco) << "the pour is drawn before it scores";
             EXPECT_EQ(st.puntos, puntos) << gotas << " at " << ventana;
             ASSERT_EQ(digitos.size(), static_cast<std::size_t>(puntos));
             for (int i = 0; i < puntos; ++i) EXPECT_EQ(digitos[i], "digit" + std::to_string(i + 1));
