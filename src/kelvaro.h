@@ -4,6 +4,7 @@
 // to one state, one face and one platform.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "game/estado.h"
@@ -16,9 +17,12 @@ namespace kel {
 // core up to the window handler that entered it.
 struct Cierre {};
 
+class kelMenu;
+
 class Kelvaro {
 public:
     explicit Kelvaro(Plataforma& plataforma);
+    ~Kelvaro();
 
     Estado st;
     Pantalla p;
@@ -28,6 +32,8 @@ public:
     // Returns false when the program is ending.
     template <class F>
     bool entrar(F&& handler) {
+        // Once the program is ending no further handler runs.
+        if (pf.terminando()) return false;
         try {
             handler();
             return true;
@@ -35,6 +41,10 @@ public:
             return false;
         }
     }
+
+    // Throws Cierre once the program is ending; called after every return
+    // from the platform that may have run handlers.
+    void seguir();
 
     // shell/startup.cpp
     void Form_Load();
@@ -83,12 +93,50 @@ public:
     void add_point(double a);
     void clear_miss();
 
+    // clock/clock.cpp
+    void tim_fuego_Timer();
+    void mostrar_hora();
+    void al_set(int& modo);
+    void ver_bombero();
+    // clock/demo.cpp
+    void input_demo();
+    void demo();
+
+    // input/buttons.cpp: the pictured buttons. The mouse arguments (button,
+    // shift state, x, y) are taken and not used: any button presses.
+    void bot_func_a_MouseDown(int Button, int Shift, float X, float Y);
+    void bot_func_a_MouseUp(int Button, int Shift, float X, float Y);
+    void bot_func_t_MouseDown(int Button, int Shift, float X, float Y);
+    void bot_func_t_MouseUp(int Button, int Shift, float X, float Y);
+    void bot_left_MouseDown(int Button, int Shift, float X, float Y);
+    void bot_left_MouseUp(int Button, int Shift, float X, float Y);
+    void bot_right_MouseDown(int Button, int Shift, float X, float Y);
+    void bot_right_MouseUp(int Button, int Shift, float X, float Y);
+    void bot_func_b_MouseDown(int Button, int Shift, float X, float Y);
+    void bot_func_b_MouseUp(int Button, int Shift, float X, float Y);
+    void bot_func_b_Click();
+    void bot_fino_1_MouseDown(int Button, int Shift, float X, float Y);
+    void bot_fino_1_MouseUp(int Button, int Shift, float X, float Y);
+    void bot_fino_1_Click();
+    void bot_fino_2_MouseDown(int Button, int Shift, float X, float Y);
+    void bot_fino_2_MouseUp(int Button, int Shift, float X, float Y);
+    void bot_fino_2_Click();
+    void bot_menu_Click();
+
+    // menu/: the menu form, loaded at its first use, and the beta notice.
+    kelMenu& menu();
+    // Opens the pop-up menu at a point of the client area (twips) and returns
+    // when it has closed and a chosen item's handler has run.
+    void abrir_menu(int x, int y);
+    void msg_beta();
+
 private:
-    void seguir();  // throws Cierre once the program is ending
+    std::unique_ptr<kelMenu> menu_;
     void sonido(const char* archivo, int modo);
     void ver_gota_fuego(int& gota, Segmento* gotas, Segmento& jugador, void (Kelvaro::*muerte)());
     void perder_vida(double& vidas, Segmento& rotulo, Segmento* marcas);
     void muerte(Segmento& causa, bool bombear, void (Kelvaro::*vida)());
+    void mover(int paso);
 };
 
 }  // namespace kel

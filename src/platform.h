@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace kel {
 
@@ -28,6 +30,16 @@ struct Mensaje {
 struct HoraDelDia {
     int h = 0, m = 0, s = 0, ms = 0;
 };
+
+// One item of a pop-up menu; a caption "-" is a separator line.
+struct ItemMenu {
+    std::string caption;
+    bool checked = false;
+    bool enabled = true;
+    bool visible = true;
+};
+
+class kelabout;
 
 class Plataforma {
 public:
@@ -71,6 +83,21 @@ public:
     // End the program. Every loop of the core sees terminando() and unwinds.
     virtual void terminar() = 0;
     virtual bool terminando() const = 0;
+
+    // The periodic tick of the face, every 988 ms while it is on; each tick
+    // calls `al_tic`. Switching it on while it runs changes nothing.
+    virtual void tim_fuego(bool encendido) = 0;
+    std::function<void()> al_tic;
+
+    // A pop-up menu at a point of the main window's client area (twips);
+    // returns the index of the chosen item, or -1 when none was chosen.
+    virtual int menu_emergente(const std::vector<ItemMenu>& items, int x, int y) = 0;
+    // The main window's outer top-left corner on the screen, in twips.
+    virtual void posicion_ventana(int& left, int& top) = 0;
+    // Shows the about box modally; returns when it has been closed.
+    virtual void mostrar_acerca(kelabout& caja) = 0;
+    // Hands an address to the desktop's default handler; failures are ignored.
+    virtual void abrir_web(const std::string& url) = 0;
 
     // The pseudo-random generator: seeded once, uniform draws in [0, 1).
     virtual void sembrar(double semilla) = 0;

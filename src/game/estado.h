@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace kel {
@@ -44,7 +45,7 @@ struct Estado {
     double alarma_hora = 0;
     double alarma_minuto = 0;
     int alarma_activa = 0;
-    std::int64_t t_al_set_ms = 0;
+    std::optional<std::int64_t> t_al_set_ms;  // empty: no alarm drawing holds the next back
     std::array<int, 101> demo_t1{}, demo_t2{}, demo_t3{}, demo_t4{};
     int demo_c1 = 0, demo_c2 = 0, demo_c3 = 0, demo_c4 = 0;
     int ext_hiscore = 0;
@@ -68,6 +69,9 @@ struct Estado {
     // Window
     int brillo = 0;
     int pintado = 0;
+
+    // About box: direction of its moving icon, kept across openings
+    int icon_dir = 0;
 };
 
 }  // namespace kel

@@ -7,11 +7,45 @@ namespace kel {
 
 void despachar_raton(Kelvaro& core, const Segmento& objetivo, Raton evento, int boton, float x,
                      float y) {
-    // Each handler is entered through core.entrar, so that the end of the
-    // program unwinds it, e.g.
-    //   if (&objetivo == &core.p.bot_func_a && evento == Raton::abajo)
-    //       core.entrar([&] { core.bot_func_a_MouseDown(boton, 0, x, y); });
-    (void)core, (void)objetivo, (void)evento, (void)boton, (void)x, (void)y;
+    using Pulsar = void (Kelvaro::*)(int, int, float, float);
+    using Clic = void (Kelvaro::*)();
+    struct Manejadores {
+        const Segmento& s;
+        Pulsar abajo, arriba;
+        Clic clic;
+    };
+    Pantalla& p = core.p;
+    const Manejadores tabla[] = {
+        {p.bot_func_a, &Kelvaro::bot_func_a_MouseDown, &Kelvaro::bot_func_a_MouseUp, nullptr},
+        {p.bot_func_t, &Kelvaro::bot_func_t_MouseDown, &Kelvaro::bot_func_t_MouseUp, nullptr},
+        {p.bot_left, &Kelvaro::bot_left_MouseDown, &Kelvaro::bot_left_MouseUp, nullptr},
+        {p.bot_right, &Kelvaro::bot_right_MouseDown, &Kelvaro::bot_right_MouseUp, nullptr},
+        {p.bot_func_b, &Kelvaro::bot_func_b_MouseDown, &Kelvaro::bot_func_b_MouseUp,
+         &Kelvaro::bot_func_b_Click},
+        {p.bot_fino_1, &Kelvaro::bot_fino_1_MouseDown, &Kelvaro::bot_fino_1_MouseUp,
+         &Kelvaro::bot_fino_1_Click},
+        {p.bot_fino_2, &Kelvaro::bot_fino_2_MouseDown, &Kelvaro::bot_fino_2_MouseUp,
+         &Kelvaro::bot_fino_2_Click},
+        {p.bot_menu, nullptr, nullptr, &Kelvaro::bot_menu_Click},
+    };
+    for (const Manejadores& m : tabla) {
+        if (&m.s != &objetivo) continue;
+        // Each handler is entered through core.entrar, so that the end of the
+        // program unwinds it. The second press of a double click is a press.
+        switch (evento) {
+            case Raton::abajo:
+            case Raton::dobleclic:
+                if (m.abajo) core.entrar([&] { (core.*m.abajo)(boton, 0, x, y); });
+                break;
+            case Raton::arriba:
+                if (m.arriba) core.entrar([&] { (core.*m.arriba)(boton, 0, x, y); });
+                break;
+            case Raton::clic:
+                if (m.clic) core.entrar([&] { (core.*m.clic)(); });
+                break;
+        }
+        return;
+    }
 }
 
 Ventana::Ventana(Kelvaro& core, PlataformaQt& pf) : pf_(pf), cara_(new Cara(core.p, this)) {

@@ -1,7 +1,10 @@
 #include "qt/qt_platform.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
+#include <QMenu>
 #include <QMessageBox>
+#include <QUrl>
 #include <QSettings>
 #include <QStringList>
 #include <QTime>
@@ -12,6 +15,7 @@
 #include <memory>
 #include <thread>
 
+#include "qt/about_box.h"
 #include "qt/face_widget.h"
 
 namespace kel {
@@ -41,6 +45,56 @@ PlataformaQt::PlataformaQt() {
     reloj_.start();
     despertador_.setSingleShot(true);
     despertador_.setTimerType(Qt::PreciseTimer);
+    // A coarse timer would round 988 ms up to whole seconds.
+    tic_.setTimerType(Qt::PreciseTimer);
+    tic_.setInterval(988);
+    QObject::connect(&tic_, &QTimer::timeout, [this] {
+        if (al_tic && !terminando_) al_tic();
+    });
+}
+
+PlataformaQt::~PlataformaQt() = default;
+
+void PlataformaQt::tim_fuego(bool encendido) {
+    if (!encendido) tic_.stop();
+    else if (!tic_.isActive()) tic_.start();
+}
+
+int PlataformaQt::menu_emergente(const std::vector<ItemMenu>& items, int x, int y) {
+    if (!menu_) menu_ = std::make_unique<QMenu>();
+    menu_->clear();
+    std::vector<QAction*> acciones;
+    for (const ItemMenu& it : items) {
+        QAction* a = it.caption == "-" ? menu_->addSeparator()
+                                       : menu_->addAction(QString::fromStdString(it.caption));
+        a->setCheckable(it.checked);
+        a->setChecked(it.checked);
+        a->setEnabled(it.enabled);
+        a->setVisible(it.visible);
+        acciones.push_back(a);
+    }
+    QWidget* ventana = cara_ ? cara_->window() : nullptr;
+    const QPoint cliente(static_cast<int>(x / Cara::kTwipsPorPixel), static_cast<int>(y / Cara::kTwipsPorPixel));
+    const QPoint donde = ventana ? ventana->mapToGlobal(cliente) : cliente;
+    QAction* elegida = menu_->exec(donde);
+    for (std::size_t i = 0; i < acciones.size(); ++i)
+        if (elegida && acciones[i] == elegida) return static_cast<int>(i);
+    return -1;
+}
+
+void PlataformaQt::posicion_ventana(int& left, int& top) {
+    const QPoint esquina = cara_ ? cara_->window()->frameGeometry().topLeft() : QPoint();
+    left = static_cast<int>(esquina.x() * Cara::kTwipsPorPixel);
+    top = static_cast<int>(esquina.y() * Cara::kTwipsPorPixel);
+}
+
+void PlataformaQt::mostrar_acerca(kelabout& caja) {
+    if (cara_) cara_->sincronizar();
+    mostrar_kelabout(caja, cara_ ? cara_->window() : nullptr);
+}
+
+void PlataformaQt::abrir_web(const std::string& url) {
+    QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
 }
 
 std::int64_t PlataformaQt::reloj_ms() { return reloj_.elapsed(); }

@@ -5,10 +5,13 @@
 #include <QElapsedTimer>
 #include <QString>
 #include <QTimer>
+#include <memory>
 #include <random>
 
 #include "platform.h"
 #include "qt/sdl_sound.h"
+
+class QMenu;
 
 namespace kel {
 
@@ -20,6 +23,7 @@ QString texto_mensaje(const std::string& texto);
 class PlataformaQt : public Plataforma {
 public:
     PlataformaQt();
+    ~PlataformaQt() override;
 
     // The face that despachar() and esperar_evento() bring up to date.
     void poner_cara(Cara* cara) { cara_ = cara; }
@@ -37,6 +41,11 @@ public:
     void repintar_ya(const Segmento& s) override;
     std::string carpeta_programa() override;
     std::string linea_comandos() override;
+    void tim_fuego(bool encendido) override;
+    int menu_emergente(const std::vector<ItemMenu>& items, int x, int y) override;
+    void posicion_ventana(int& left, int& top) override;
+    void mostrar_acerca(kelabout& caja) override;
+    void abrir_web(const std::string& url) override;
     void terminar() override;
     bool terminando() const override;
     void sembrar(double semilla) override;
@@ -46,6 +55,8 @@ private:
     Cara* cara_ = nullptr;
     QElapsedTimer reloj_;
     QTimer despertador_;  // wakes esperar_evento at its deadline
+    QTimer tic_;          // the face's periodic tick
+    std::unique_ptr<QMenu> menu_;
     bool terminando_ = false;
     std::mt19937_64 azar_;
     SdlSonido sonido_;

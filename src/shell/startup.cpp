@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "kelvaro.h"
+#include "menu/kel_menu.h"
 #include "shell/numeros.h"
 #include "shell/texto.h"
 #include "shell/textos.h"
@@ -55,8 +56,11 @@ void Kelvaro::Form_Load() {
 
     const double brillo = valor(pf.leer_ajuste("Setup", "Brightness"));
     st.brillo = brillo == 1 ? 1 : 0;
+    menu();  // the menu form loads here and takes the check marks
 
     st.pintado = 0;
+
+    input_demo();
 
     // The generator is seeded once, here; the drop spawner draws from it too.
     const HoraDelDia h = pf.hora_del_dia();
@@ -79,10 +83,13 @@ void Kelvaro::Form_Load() {
 
     st.modo_reloj = 1;
     p.do_blanc();
+    pf.tim_fuego(true);
+    tim_fuego_Timer();  // the time and the first demo step before the window shows
 
     st.velocidad = st.velocidad_ini;
-    st.char_pos = 2;
+    st.char_pos = 2;  // the left window; nothing is drawn outside a game
     mueve_char();
+    ver_bombero();
 }
 
 }  // namespace kel

@@ -40,8 +40,9 @@ TEST_F(Partida, DropsStartInTurnEveryThirteenSubSteps) {
 TEST_F(Partida, TheFirstDropIsShownAtTheTopOfColumnTwo) {
     armar();
     bool antes = true, despues = false;
-    en(740, [&] { antes = p.s_gota2[1].visible; });
-    en(741, [&] { despues = p.s_gota2[1].visible; });
+    // An event due at the very end of a wait runs after the step it ends.
+    en(739, [&] { antes = p.s_gota2[1].visible; });
+    en(740, [&] { despues = p.s_gota2[1].visible; });
     en(742, [&] { f.terminar(); });
     EXPECT_FALSE(jugar());
     EXPECT_FALSE(antes);
@@ -76,7 +77,7 @@ TEST_P(PosicionCuatro, LastsThreeWaitsAndTheLastMomentDecides) {
 
 INSTANTIATE_TEST_SUITE_P(Partida, PosicionCuatro,
                          ::testing::Values(Momento{3379, 4, 3, false}, Momento{3379, 3, 4, true},
-                                           Momento{2721, 5, 4, true}, Momento{3381, 4, 5, true},
+                                           Momento{2721, 5, 4, true}, Momento{3380, 4, 5, true},
                                            Momento{3379, 5, 6, false}));
 
 TEST_F(Partida, MissesMarkTheirScreenAndTheThirdEndsTheGame) {

@@ -42,9 +42,13 @@ TEST(Arranque, FirstStart) {
     EXPECT_EQ(a.f.mensajes[0].icono, Icono::informacion);
     EXPECT_EQ(a.f.mensajes[0].botones, Botones::ok);
     EXPECT_EQ(a.f.ajustes["General/Viewed"], "1");
-    // Both screens blank; the player is not drawn in clock mode.
+    // Both screens blank but for the clock; the player is not drawn in clock mode.
     for (int c = 1; c <= 7; ++c) EXPECT_FALSE(a.k.p.char_[c].visible);
-    EXPECT_FALSE(a.k.p.digit[3].visible);
+    EXPECT_EQ(st.txt_hora, "10:09");
+    EXPECT_EQ(st.txt_ampm, "AM");
+    EXPECT_TRUE(a.k.p.digit[3].visible);
+    EXPECT_TRUE(a.f.tic_activo);
+    EXPECT_FALSE(a.k.p.bombero.visible);
 
     Arranque luego(a.f.ajustes);
     luego.cargar();
@@ -133,11 +137,13 @@ TEST(Arranque, CommandLine) {
 }
 
 TEST(Arranque, DemoPresetFromTheSeededGenerator) {
+    // The counters as the first tick of start-up leaves them, one step past
+    // the preset: 4 14 14 14, 1 11 11 21, 10 10 30 20, 11 11 31 21, 9 19 19 19.
     const struct {
         double r;
         int c1, c2, c3, c4;
-    } casos[] = {{0.0, 4, 14, 14, 14},  {0.19, 4, 14, 14, 14}, {0.2, 1, 11, 11, 21},
-                 {0.5, 10, 10, 30, 20}, {0.79, 11, 11, 31, 21}, {0.999, 9, 19, 19, 19}};
+    } casos[] = {{0.0, 5, 15, 15, 15},  {0.19, 5, 15, 15, 15}, {0.2, 2, 12, 12, 22},
+                 {0.5, 11, 11, 31, 21}, {0.79, 2, 12, 12, 22}, {0.999, 10, 20, 20, 20}};
     for (const auto& c : casos) {
         Arranque a;
         a.f.hora = {13, 7, 30, 250};

@@ -18,10 +18,31 @@ void FakePlataforma::en(std::int64_t t, std::function<void()> handler) {
     eventos_.emplace(t, std::move(handler));
 }
 
+std::int64_t FakePlataforma::siguiente(bool con_eventos) const {
+    std::int64_t t = -1;
+    if (con_eventos && !eventos_.empty()) t = eventos_.begin()->first;
+    if (tic_activo && (t < 0 || proximo_tic < t)) t = proximo_tic;
+    return t;
+}
+
+void FakePlataforma::tic() {
+    // A late tick is not made up for: the next one keeps the old beat.
+    while (proximo_tic <= ahora) proximo_tic += kTic;
+    ++tics;
+    if (al_tic) al_tic();
+}
+
 void FakePlataforma::despachar() {
     ++despachos;
-    // Everything due now runs, also what a handler posts for now.
-    while (!eventos_.empty() && eventos_.begin()->first <= ahora && !cerrado) {
+    // Everything due now runs in time order, also what a handler posts for now.
+    while (!cerrado) {
+        const bool evento = !eventos_.empty() && eventos_.begin()->first <= ahora;
+        const bool toca = tic_activo && proximo_tic <= ahora;
+        if (!evento && !toca) break;
+        if (toca && (!evento || proximo_tic < eventos_.begin()->first)) {
+            tic();
+            continue;
+        }
         auto handler = std::move(eventos_.begin()->second);
         eventos_.erase(eventos_.begin());
         handler();
@@ -29,12 +50,55 @@ void FakePlataforma::despachar() {
 }
 
 void FakePlataforma::esperar_evento(std::int64_t hasta) {
-    std::int64_t objetivo = hasta;
-    if (!eventos_.empty() && (hasta < 0 || eventos_.begin()->first < hasta))
-        objetivo = eventos_.begin()->first;
-    if (objetivo < 0) throw std::logic_error("waiting for an event that never comes");
-    ahora = std::max(ahora, objetivo);
+    const std::int64_t t = siguiente(true);
+    if (t < 0 && hasta < 0) throw std::logic_error("waiting for an event that never comes");
+    // An event due at the very deadline waits for the next dispatch.
+    if (t < 0 || (hasta >= 0 && t >= hasta)) {
+        ahora = std::max(ahora, hasta);
+        return;
+    }
+    ahora = std::max(ahora, t);
     despachar();
+}
+
+void FakePlataforma::correr(std::int64_t hasta) {
+    for (;;) {
+        despachar();
+        const std::int64_t t = siguiente(true);
+        if (cerrado || t < 0 || t > hasta) break;
+        ahora = std::max(ahora, t);
+    }
+    ahora = std::max(ahora, hasta);
+}
+
+void FakePlataforma::modal() {
+    // Only the timers get through a modal box; input waits for it to close.
+    const std::int64_t fin = ahora + en_caja_ms;
+    for (std::int64_t t = siguiente(false); t >= 0 && t <= fin && !cerrado; t = siguiente(false)) {
+        ahora = std::max(ahora, t);
+        tic();
+    }
+    ahora = std::max(ahora, fin);
+}
+
+void FakePlataforma::tim_fuego(bool encendido) {
+    if (encendido && !tic_activo) proximo_tic = ahora + kTic;
+    tic_activo = encendido;
+}
+
+int FakePlataforma::menu_emergente(const std::vector<ItemMenu>& items, int x, int y) {
+    menus.push_back({ahora, items, x, y});
+    modal();
+    if (elecciones.empty()) return -1;
+    const int i = elecciones.front();
+    elecciones.pop_front();
+    return i;
+}
+
+void FakePlataforma::mostrar_acerca(kelabout& caja) {
+    ++acercas;
+    if (en_acerca) en_acerca(caja);
+    modal();
 }
 
 void FakePlataforma::pausa_hasta(std::int64_t hasta) { ahora = std::max(ahora, hasta); }
@@ -61,6 +125,7 @@ void FakePlataforma::sonar(const std::string& ruta, int modo) {
 
 Respuesta FakePlataforma::mensaje(const Mensaje& m) {
     mensajes.push_back(m);
+    modal();
     if (respuestas.empty()) return m.defecto;
     const Respuesta r = respuestas.front();
     respuestas.pop_front();

@@ -27,6 +27,31 @@ public:
     // The scripted window events.
     void en(std::int64_t t, std::function<void()> handler);
     std::size_t pendientes() const { return eventos_.size(); }
+    // The window's own event loop, idle between handlers: runs every event
+    // and tick due until the virtual clock reaches `hasta`.
+    void correr(std::int64_t hasta);
+
+    // The tick timer: ticks so far, and whether it runs.
+    static constexpr std::int64_t kTic = 988;
+    int tics = 0;
+    bool tic_activo = false;
+    std::int64_t proximo_tic = 0;
+
+    // How long the user keeps each modal box, menu or about box open; the
+    // ticks due meanwhile run inside it, the scripted input waits.
+    std::int64_t en_caja_ms = 0;
+
+    struct Menu {
+        std::int64_t t;
+        std::vector<ItemMenu> items;
+        int x, y;
+    };
+    std::vector<Menu> menus;
+    std::deque<int> elecciones;  // the items chosen in the next menus; default none (-1)
+    std::function<void(kelabout&)> en_acerca;  // what the user does in the about box
+    int acercas = 0;
+    std::vector<std::string> webs;
+    int ventana_left = 0, ventana_top = 0;
 
     std::int64_t ahora = 0;
     int despachos = 0;  // dispatch passes so far
@@ -68,6 +93,14 @@ public:
     void repintar_ya(const Segmento& s) override { repintados.push_back(&s); }
     std::string carpeta_programa() override { return carpeta; }
     std::string linea_comandos() override { return linea; }
+    void tim_fuego(bool encendido) override;
+    int menu_emergente(const std::vector<ItemMenu>& items, int x, int y) override;
+    void posicion_ventana(int& left, int& top) override {
+        left = ventana_left;
+        top = ventana_top;
+    }
+    void mostrar_acerca(kelabout& caja) override;
+    void abrir_web(const std::string& url) override { webs.push_back(url); }
     void terminar() override { cerrado = true; }
     bool terminando() const override { return cerrado; }
     void sembrar(double s) override { semilla = s; }
@@ -77,6 +110,10 @@ public:
     std::vector<std::string> sonados() const;
 
 private:
+    // The time of the next scripted event or tick; -1 when there is none.
+    std::int64_t siguiente(bool con_eventos) const;
+    void tic();
+    void modal();
     std::multimap<std::int64_t, std::function<void()>> eventos_;
 };
 
