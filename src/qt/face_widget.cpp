@@ -167,7 +167,7 @@ void Cara::mousePressEvent(QMouseEvent* e) {
 void Cara::mouseDoubleClickEvent(QMouseEvent* e) {
     const int boton = numero_boton(e->button());
     if (!boton) return;
-    // Stands for the second press of a double-click.
+    // Comes after the second press of a double-click, which came as a press.
     if (e->buttons() == e->button()) capturado_ = objetivo_en(e->position());
     tras_doble_ = true;
     if (capturado_) emitir(*capturado_, Raton::dobleclic, boton, e->position());

@@ -31,11 +31,14 @@ void despachar_raton(Kelvaro& core, const Segmento& objetivo, Raton evento, int 
     for (const Manejadores& m : tabla) {
         if (&m.s != &objetivo) continue;
         // Each handler is entered through core.entrar, so that the end of the
-        // program unwinds it. The second press of a double click is a press.
+        // program unwinds it. The second press of a double click comes as a
+        // press of its own before the double click: a quick tap twice on LEFT
+        // moves twice, not three times.
         switch (evento) {
             case Raton::abajo:
-            case Raton::dobleclic:
                 if (m.abajo) core.entrar([&] { (core.*m.abajo)(boton, 0, x, y); });
+                break;
+            case Raton::dobleclic:
                 break;
             case Raton::arriba:
                 if (m.arriba) core.entrar([&] { (core.*m.arriba)(boton, 0, x, y); });

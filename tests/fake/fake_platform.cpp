@@ -18,6 +18,14 @@ void FakePlataforma::en(std::int64_t t, std::function<void()> handler) {
     eventos_.emplace(t, std::move(handler));
 }
 
+HoraDelDia FakePlataforma::hora_del_dia() {
+    constexpr std::int64_t kDia = 24 * 3600 * 1000;
+    const std::int64_t ms =
+        ((((hora.h * 60LL + hora.m) * 60 + hora.s) * 1000 + hora.ms + ahora) % kDia + kDia) % kDia;
+    return {static_cast<int>(ms / 3600000), static_cast<int>(ms / 60000 % 60),
+            static_cast<int>(ms / 1000 % 60), static_cast<int>(ms % 1000)};
+}
+
 std::int64_t FakePlataforma::siguiente(bool con_eventos) const {
     std::int64_t t = -1;
     if (con_eventos && !eventos_.empty()) t = eventos_.begin()->first;

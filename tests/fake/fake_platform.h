@@ -55,7 +55,7 @@ public:
 
     std::int64_t ahora = 0;
     int despachos = 0;  // dispatch passes so far
-    HoraDelDia hora{10, 9, 8, 0};
+    HoraDelDia hora{10, 9, 8, 0};  // the time of day when the virtual clock reads 0
     std::string carpeta = "/kel";
     std::string linea;
 
@@ -81,7 +81,7 @@ public:
 
     // Plataforma
     std::int64_t reloj_ms() override { return ahora; }
-    HoraDelDia hora_del_dia() override { return hora; }
+    HoraDelDia hora_del_dia() override;
     void despachar() override;
     void esperar_evento(std::int64_t hasta) override;
     void pausa_hasta(std::int64_t hasta) override;

@@ -19,9 +19,17 @@ void Piloto::armar(int posicion) {
 
 void Piloto::ir_a(int pos) {
     Estado& st = k_.st;
+    // One place per press of LEFT or RIGHT; a refused press ends the walk.
     while (st.char_pos != pos && st.jugando) {
-        st.char_pos += pos < st.char_pos ? -1 : 1;
-        k_.mueve_char();
+        const int antes = st.char_pos;
+        if (pos < st.char_pos) {
+            k_.bot_left_MouseDown(1, 0, 0, 0);
+            k_.bot_left_MouseUp(1, 0, 0, 0);
+        } else {
+            k_.bot_right_MouseDown(1, 0, 0, 0);
+            k_.bot_right_MouseUp(1, 0, 0, 0);
+        }
+        if (st.char_pos == antes) return;
     }
 }
 
@@ -32,8 +40,7 @@ int Piloto::columna() const {
 
 void Piloto::mirar(double hasta, bool verter) {
     const Estado& st = k_.st;
-    // A move is refused during a pour or a sound routine, as the buttons do.
-    if (!st.jugando || st.derramando || st.sonido_en_curso) return;
+    if (!st.jugando) return;
     if (st.puntos >= hasta || st.puntos_tope) return;
     if (verter && st.placas > 0 && k_.p.s_barri[0].visible) ir_a(1);
     if (verter && st.placas > 0 && k_.p.s_barri[3].visible) ir_a(7);
