@@ -6,7 +6,7 @@ set -euo pipefail
 paquetes=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-svg-dev qt6-qpa-plugins libgl-dev
-  libsdl2-dev libgtest-dev libgmock-dev
+  libsdl2-dev libgtest-dev libgmock-dev libxcb1-dev
   fonts-dejavu-core
 )
 

@@ -2,9 +2,11 @@
 
 #include "kelvaro.h"
 #include "qt/main_window.h"
+#include "qt/pantalla.h"
 #include "qt/qt_platform.h"
 
 int main(int argc, char** argv) {
+    if (!kel::hay_pantalla(argc, argv)) return 1;
     QApplication app(argc, argv);
     kel::PlataformaQt pf;
     kel::Kelvaro core(pf);

@@ -4,15 +4,13 @@
 #include <QDesktopServices>
 #include <QMenu>
 #include <QMessageBox>
+#include <QStandardPaths>
 #include <QUrl>
-#include <QSettings>
 #include <QStringList>
 #include <QTime>
-#include <QVariant>
 #include <bit>
 #include <chrono>
 #include <climits>
-#include <memory>
 #include <thread>
 
 #include "qt/about_box.h"
@@ -20,19 +18,10 @@
 
 namespace kel {
 
-namespace {
-
-// Under $XDG_CONFIG_HOME/ZT-Kelv/ZT-Kelv.ini.
-std::unique_ptr<QSettings> ajustes() {
-    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                       QStringLiteral("ZT-Kelv"), QStringLiteral("ZT-Kelv"));
+QString ruta_ajustes() {
+    const QString carpeta = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return carpeta.isEmpty() ? QString() : carpeta + QStringLiteral("/ZT-Kelv/ZT-Kelv.ini");
 }
-
-QString ruta_ajuste(const std::string& seccion, const std::string& clave) {
-    return QString::fromStdString(seccion) + QLatin1Char('/') + QString::fromStdString(clave);
-}
-
-}  // namespace
 
 QString texto_mensaje(const std::string& texto) {
     QString t = QString::fromStdString(texto);
@@ -41,7 +30,7 @@ QString texto_mensaje(const std::string& texto) {
     return t;
 }
 
-PlataformaQt::PlataformaQt() {
+PlataformaQt::PlataformaQt() : ajustes_(ruta_ajustes()) {
     reloj_.start();
     despertador_.setSingleShot(true);
     despertador_.setTimerType(Qt::PreciseTimer);
@@ -156,18 +145,12 @@ Respuesta PlataformaQt::mensaje(const Mensaje& m) {
 }
 
 std::string PlataformaQt::leer_ajuste(const std::string& seccion, const std::string& clave) {
-    const QVariant v = ajustes()->value(ruta_ajuste(seccion, clave));
-    // An INI text with unquoted commas comes back as a list.
-    if (v.typeId() == QMetaType::QStringList) return v.toStringList().join(QLatin1Char(',')).toStdString();
-    return v.toString().toStdString();
+    return ajustes_.leer(seccion, clave);
 }
 
 bool PlataformaQt::escribir_ajuste(const std::string& seccion, const std::string& clave,
                                    const std::string& valor) {
-    const auto s = ajustes();
-    s->setValue(ruta_ajuste(seccion, clave), QString::fromStdString(valor));
-    s->sync();
-    return s->status() == QSettings::NoError;
+    return ajustes_.escribir(seccion, clave, valor);
 }
 
 void PlataformaQt::repintar_ya(const Segmento& s) {

@@ -9,6 +9,7 @@
 #include <random>
 
 #include "platform.h"
+#include "qt/ini_store.h"
 #include "qt/sdl_sound.h"
 
 class QMenu;
@@ -19,6 +20,10 @@ class Cara;
 
 // Message text with its old LF CR line breaks made plain.
 QString texto_mensaje(const std::string& texto);
+
+// The settings file: ZT-Kelv/ZT-Kelv.ini in the user's configuration folder
+// ($XDG_CONFIG_HOME, else ~/.config); empty when there is none.
+QString ruta_ajustes();
 
 class PlataformaQt : public Plataforma {
 public:
@@ -59,6 +64,7 @@ private:
     std::unique_ptr<QMenu> menu_;
     bool terminando_ = false;
     std::mt19937_64 azar_;
+    AlmacenIni ajustes_;
     SdlSonido sonido_;
 };
 

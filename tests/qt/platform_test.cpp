@@ -1,6 +1,5 @@
 // The Qt platform: waits, settings, message text, chance.
 #include <QFile>
-#include <QSettings>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -91,8 +90,7 @@ TEST(Plataforma, SettingsKeepTheirText) {
 
 TEST(Plataforma, SettingsSurviveACorruptFile) {
     kel::PlataformaQt pf;
-    const QString ruta =
-        QSettings(QSettings::IniFormat, QSettings::UserScope, "ZT-Kelv", "ZT-Kelv").fileName();
+    const QString ruta = kel::ruta_ajustes();
     ASSERT_TRUE(pf.escribir_ajuste("Kelvaro", "HiScore", "10"));
     {
         QFile f(ruta);
@@ -103,7 +101,7 @@ TEST(Plataforma, SettingsSurviveACorruptFile) {
     const std::string leido = pf.leer_ajuste("Kelvaro", "HiScore");
     EXPECT_NE(leido, "10");
     // The store can still be written and read afterwards.
-    pf.escribir_ajuste("Kelvaro", "HiScore", "20");
+    EXPECT_TRUE(pf.escribir_ajuste("Kelvaro", "HiScore", "20"));
     EXPECT_EQ(pf.leer_ajuste("Kelvaro", "HiScore"), "20");
 }
 
