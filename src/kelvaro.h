@@ -123,6 +123,21 @@ public:
     void bot_fino_2_Click();
     void bot_menu_Click();
 
+    // input/keys.cpp: the keys work the pictured buttons; in cheat mode three
+    // letters open prompts.
+    void Form_KeyDown(int KeyCode, int Shift);
+    void Form_KeyUp(int KeyCode, int Shift);
+    void Form_KeyPress(int KeyAscii);
+
+    // shell/device_window.cpp: the window that shows nothing but the handheld.
+    void toggle_window();
+    void Form_Paint();
+    void marco_MouseDown(int Button, int Shift, float X, float Y);
+    void marco_Click();
+    void marco_DblClick();
+    void Image1_Click();
+    void sol_Click();
+
     // menu/: the menu form, loaded at its first use, and the beta notice.
     kelMenu& menu();
     // Opens the pop-up menu at a point of the client area (twips) and returns

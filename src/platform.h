@@ -99,6 +99,21 @@ public:
     // Hands an address to the desktop's default handler; failures are ignored.
     virtual void abrir_web(const std::string& url) = 0;
 
+    // The standard one-line input box under the program's title, its field
+    // empty; the text entered, or the empty text on Cancel.
+    virtual std::string pedir_texto(const std::string& prompt) = 0;
+
+    // The main window. Its title: an empty title takes the title bar away.
+    virtual std::string titulo_ventana() = 0;
+    virtual void poner_titulo_ventana(const std::string& titulo) = 0;
+    // Its outer top edge on the screen and its outer size, in twips.
+    virtual void poner_top_ventana(int top) = 0;
+    virtual void poner_tamano_ventana(int ancho, int alto) = 0;
+    // Neither minimised nor maximised.
+    virtual bool ventana_normal() = 0;
+    // The window follows the pointer until the button that pressed is let go.
+    virtual void mover_ventana() = 0;
+
     // The pseudo-random generator: seeded once, uniform draws in [0, 1).
     virtual void sembrar(double semilla) = 0;
     virtual double azar() = 0;

@@ -1,12 +1,16 @@
 #include "qt/face_widget.h"
 
 #include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QStyleHints>
 #include <QCursor>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QToolTip>
+#include <QWindow>
 
 namespace kel {
 
@@ -78,6 +82,9 @@ const Segmento* Cara::objetivo_en(QPointF pos) const {
 }
 
 void Cara::sincronizar() {
+    // The face stands where the window's layout puts it.
+    const QPoint donde(px(p_.marco.x), px(p_.marco.y));
+    if (pos() != donde) move(donde);
     bool cambio = false;
     for (std::size_t i = 0; i < p_.orden.size(); ++i) {
         Foto ahora = foto(*p_.orden[i]);
@@ -140,6 +147,8 @@ void Cara::paintEvent(QPaintEvent* e) {
         g.setClipRect(z);
         g.drawPixmap(x + kBorde, y + kBorde, pm);
     }
+    g.end();
+    if (al_pintar) al_pintar();
 }
 
 void Cara::emitir(const Segmento& objetivo, Raton evento, int boton, QPointF pos) {
@@ -153,15 +162,52 @@ void Cara::emitir(const Segmento& objetivo, Raton evento, int boton, QPointF pos
              static_cast<float>(pos.y() - z.y()) * kTwipsPorPixel);
 }
 
+// Qt sends the second press of a double click as a press and then as a
+// double click; it is told apart here the way Qt tells it.
+bool Cara::segunda_pulsacion(QMouseEvent* e) {
+    const QStyleHints* h = QGuiApplication::styleHints();
+    const QPointF d = e->globalPosition() - doble_pos_;
+    const bool doble = e->button() == doble_boton_ &&
+                       e->timestamp() - doble_t_ < static_cast<quint64>(h->mouseDoubleClickInterval()) &&
+                       std::abs(d.x()) <= h->mouseDoubleClickDistance() &&
+                       std::abs(d.y()) <= h->mouseDoubleClickDistance();
+    doble_boton_ = doble ? Qt::NoButton : e->button();
+    doble_t_ = e->timestamp();
+    doble_pos_ = e->globalPosition();
+    return doble;
+}
+
 void Cara::mousePressEvent(QMouseEvent* e) {
     const int boton = numero_boton(e->button());
     if (!boton) return;
+    const bool segunda = segunda_pulsacion(e);
     // The first button down decides who holds the mouse until all are up.
     if (e->buttons() == e->button()) {
         capturado_ = objetivo_en(e->position());
         tras_doble_ = false;
     }
+    // On the face the second press is only the double click: it starts no drag.
+    if (segunda && capturado_ == &p_.marco) return;
     if (capturado_) emitir(*capturado_, Raton::abajo, boton, e->position());
+}
+
+void Cara::arrastrar() {
+    QWidget* w = window();
+    arrastre_ = true;
+    arrastre_movio_ = false;
+    arrastre_desde_ = QCursor::pos();
+    ventana_desde_ = w->pos();
+    // Wayland lets no program place its own window: there the desktop moves it.
+    if (QGuiApplication::platformName() == QLatin1String("wayland") && w->windowHandle() &&
+        w->windowHandle()->startSystemMove()) {
+        arrastre_ = false;
+        arrastre_movio_ = true;
+        return;
+    }
+    // The moves and the release come to this widget, which holds the mouse.
+    while (arrastre_ && QGuiApplication::mouseButtons() != Qt::NoButton)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    arrastre_ = false;
 }
 
 void Cara::mouseDoubleClickEvent(QMouseEvent* e) {
@@ -177,8 +223,10 @@ void Cara::mouseReleaseEvent(QMouseEvent* e) {
     const int boton = numero_boton(e->button());
     if (!boton) return;
     const Segmento* objetivo = capturado_;
+    const bool movio = arrastre_movio_;
+    if (e->buttons() == Qt::NoButton) arrastre_ = arrastre_movio_ = false;
     // Decided before the handlers run: they may change what lies here.
-    const bool clic = objetivo && !tras_doble_ && objetivo_en(e->position()) == objetivo;
+    const bool clic = objetivo && !tras_doble_ && !movio && objetivo_en(e->position()) == objetivo;
     if (e->buttons() == Qt::NoButton) {
         capturado_ = nullptr;
         tras_doble_ = false;
@@ -194,7 +242,17 @@ void Cara::poner_puntero(QPointF pos) {
     if (cursor().shape() != f) setCursor(f);
 }
 
-void Cara::mouseMoveEvent(QMouseEvent* e) { poner_puntero(e->position()); }
+void Cara::mouseMoveEvent(QMouseEvent* e) {
+    if (arrastre_) {
+        const QPoint paso = (e->globalPosition() - arrastre_desde_).toPoint();
+        if (!paso.isNull() || arrastre_movio_) {
+            window()->move(ventana_desde_ + paso);
+            arrastre_movio_ = true;
+        }
+        return;
+    }
+    poner_puntero(e->position());
+}
 
 bool Cara::event(QEvent* e) {
     if (e->type() == QEvent::ToolTip) {

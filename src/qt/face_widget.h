@@ -30,6 +30,13 @@ public:
     explicit Cara(Pantalla& p, QWidget* parent = nullptr, QString raiz_arte = QStringLiteral(":/art/"));
 
     Receptor al_raton;
+    // Runs after every paint of the face.
+    std::function<void()> al_pintar;
+
+    // The window follows the pointer until the button that pressed it is let
+    // go; returns then. A drag that moved the window makes no click.
+    void arrastrar();
+    bool arrastrando() const { return arrastre_; }
 
     // Schedule a repaint of every element whose look changed since last time.
     void sincronizar();
@@ -67,6 +74,17 @@ private:
     std::unordered_map<const Segmento*, std::size_t> indice_;
     const Segmento* capturado_ = nullptr;  // took the press; gets the release
     bool tras_doble_ = false;              // this release ends a double-click: no click
+    bool segunda_pulsacion(QMouseEvent* e);
+
+    // The last press that may begin a double click, as Qt judges it.
+    Qt::MouseButton doble_boton_ = Qt::NoButton;
+    quint64 doble_t_ = 0;
+    QPointF doble_pos_;
+
+    bool arrastre_ = false;
+    bool arrastre_movio_ = false;
+    QPointF arrastre_desde_;  // global pointer position at the press
+    QPoint ventana_desde_;
 };
 
 }  // namespace kel

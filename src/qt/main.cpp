@@ -13,6 +13,6 @@ int main(int argc, char** argv) {
     kel::Ventana ventana(core, pf);
     // Start-up may end the program before the window is ever seen.
     if (!core.entrar([&] { core.Form_Load(); }) || pf.terminando()) return 0;
-    ventana.show();
+    ventana.mostrar();
     return app.exec();
 }

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QInputDialog>
 #include <QMenu>
 #include <QMessageBox>
 #include <QStandardPaths>
@@ -9,12 +10,14 @@
 #include <QStringList>
 #include <QTime>
 #include <bit>
+#include <cmath>
 #include <chrono>
 #include <climits>
 #include <thread>
 
 #include "qt/about_box.h"
 #include "qt/face_widget.h"
+#include "shell/textos.h"
 
 namespace kel {
 
@@ -80,6 +83,52 @@ void PlataformaQt::posicion_ventana(int& left, int& top) {
 void PlataformaQt::mostrar_acerca(kelabout& caja) {
     if (cara_) cara_->sincronizar();
     mostrar_kelabout(caja, cara_ ? cara_->window() : nullptr);
+}
+
+std::string PlataformaQt::pedir_texto(const std::string& prompt) {
+    QWidget* padre = cara_ && cara_->window()->isVisible() ? cara_->window() : nullptr;
+    QInputDialog caja(padre);
+    caja.setWindowTitle(QString::fromUtf8(kTitulo));
+    caja.setLabelText(QString::fromStdString(prompt));
+    caja.setTextValue(QString());
+    if (cara_) cara_->sincronizar();
+    return caja.exec() == QDialog::Accepted ? caja.textValue().toStdString() : std::string();
+}
+
+std::string PlataformaQt::titulo_ventana() {
+    return cara_ ? cara_->window()->windowTitle().toStdString() : std::string();
+}
+
+void PlataformaQt::poner_titulo_ventana(const std::string& titulo) {
+    if (!cara_) return;
+    QWidget* w = cara_->window();
+    w->setWindowTitle(QString::fromStdString(titulo));
+    // Without a title, system menu or buttons there is no title bar at all.
+    if (titulo.empty()) w->setWindowFlag(Qt::FramelessWindowHint, true);
+}
+
+void PlataformaQt::poner_top_ventana(int top) {
+    if (!cara_) return;
+    QWidget* w = cara_->window();
+    w->move(w->pos().x(), static_cast<int>(std::lround(top / Cara::kTwipsPorPixel)));
+}
+
+void PlataformaQt::poner_tamano_ventana(int ancho, int alto) {
+    if (!cara_) return;
+    // Frameless, the outer size is the client size.
+    cara_->window()->setFixedSize(static_cast<int>(std::lround(ancho / Cara::kTwipsPorPixel)),
+                                  static_cast<int>(std::lround(alto / Cara::kTwipsPorPixel)));
+    cara_->sincronizar();
+}
+
+bool PlataformaQt::ventana_normal() {
+    if (!cara_) return false;
+    const QWidget* w = cara_->window();
+    return !w->isMinimized() && !w->isMaximized();
+}
+
+void PlataformaQt::mover_ventana() {
+    if (cara_) cara_->arrastrar();
 }
 
 void PlataformaQt::abrir_web(const std::string& url) {

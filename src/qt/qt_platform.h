@@ -51,6 +51,13 @@ public:
     void posicion_ventana(int& left, int& top) override;
     void mostrar_acerca(kelabout& caja) override;
     void abrir_web(const std::string& url) override;
+    std::string pedir_texto(const std::string& prompt) override;
+    std::string titulo_ventana() override;
+    void poner_titulo_ventana(const std::string& titulo) override;
+    void poner_top_ventana(int top) override;
+    void poner_tamano_ventana(int ancho, int alto) override;
+    bool ventana_normal() override;
+    void mover_ventana() override;
     void terminar() override;
     bool terminando() const override;
     void sembrar(double semilla) override;

@@ -44,7 +44,8 @@ Segmento& Pantalla::def(Segmento& s, const char* nombre, int indice, Clase clase
 Pantalla::Pantalla() {
     const Clase IMG = Clase::imagen, CAJA = Clase::caja, ALM = Clase::almacen;
     // The face: a 456 x 556 picture inside a 2-pixel sunken border.
-    def(marco, "marco", -1, Clase::cara, nullptr, 0, 0, 6900, 8400, true, "face");
+    // Where the window's design puts it; the device view moves it to 0, 0.
+    def(marco, "marco", -1, Clase::cara, nullptr, 60, 60, 6900, 8400, true, "face");
     def(Picture2, "Picture2", -1, ALM, nullptr, 0, 0, 0, 0, false);
     def(Picture4, "Picture4", -1, ALM, nullptr, 0, 0, 0, 0, false);
     def(brr, "brr", -1, ALM, &Picture4, 0, 0, 0, 0, true);
@@ -162,6 +163,10 @@ Pantalla::Pantalla() {
     for (int k = 1; k <= 6; ++k) def(muerto[k], "muerto", k, IMG, &brr, 0, 0, 0, 0, true);
     for (int k = 1; k <= 2; ++k) def(sgame[k], "sgame", k, IMG, &brr, 0, 0, 0, 0, true);
     for (int k = 1; k <= 3; ++k) def(angel[k], "angel", k, IMG, &brr, 0, 0, 0, 0, true);
+    // Hidden, disabled and off the window: only the menu's check mark shows the level.
+    def(sol, "sol", -1, IMG, &brr, 0, 0, 375, 435, false);
+    def(i_sol[0], "i_sol", 0, IMG, &Picture2, 0, 0, 240, 240, true, "sol0");
+    def(i_sol[1], "i_sol", 1, IMG, &Picture2, 0, 0, 240, 240, true, "sol1");
 
     // Drawing order, bottom to top. Picture segments first (the drenched
     // customers over the normal ones), then the boxes: char(1) over

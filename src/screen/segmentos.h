@@ -76,6 +76,8 @@ struct Pantalla {
     // Elements that are never seen
     Segmento tipo[22], tip_bal[3], muerto[7], sgame[3], angel[4];
     Segmento miss, bombero, ank;
+    // The brightness button of the window and its two pictures
+    Segmento sol, i_sol[2];
 
     // Everything on the face that can be seen, bottom to top; the segments
     // inside a box follow it directly.

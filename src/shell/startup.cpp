@@ -56,7 +56,10 @@ void Kelvaro::Form_Load() {
 
     const double brillo = valor(pf.leer_ajuste("Setup", "Brightness"));
     st.brillo = brillo == 1 ? 1 : 0;
-    menu();  // the menu form loads here and takes the check marks
+    // Inverted, then flipped back by the toggle, which shows it; touching
+    // the menu's item loads the menu form.
+    st.brillo = st.brillo == 1 ? 0 : 1;
+    sol_Click();
 
     st.pintado = 0;
 
@@ -70,6 +73,8 @@ void Kelvaro::Form_Load() {
     st.demo_c2 = kPresets[preset][1];
     st.demo_c3 = kPresets[preset][2];
     st.demo_c4 = kPresets[preset][3];
+
+    toggle_window();
 
     if (valor(pf.leer_ajuste("General", "Viewed")) != 1) {
         Mensaje m;

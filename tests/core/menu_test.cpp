@@ -37,7 +37,7 @@ TEST_F(Menu, ItemsChecksAndGroups) {
         };
         const bool alto = std::string(brillo) == "1";
         const Fila esperado[] = {
-            {"Black background", false, true, false}, {"Show window", true, true, false},
+            {"Black background", false, true, false}, {"Show window", false, true, false},
             {"High brightness level", alto, false, true}, {"-", false, true, true},
             {"Sound", true, true, false},              {"Extended high score", false, false, true},
             {"-", false, true, true},                  {"Help", false, true, true},

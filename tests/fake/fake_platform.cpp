@@ -103,6 +103,24 @@ int FakePlataforma::menu_emergente(const std::vector<ItemMenu>& items, int x, in
     return i;
 }
 
+std::string FakePlataforma::pedir_texto(const std::string& prompt) {
+    prompts.push_back(prompt);
+    modal();
+    if (textos.empty()) return {};
+    std::string t = std::move(textos.front());
+    textos.pop_front();
+    return t;
+}
+
+void FakePlataforma::mover_ventana() {
+    // The drag holds everything but the timers, like a modal box.
+    ++arrastres;
+    const std::int64_t caja = en_caja_ms;
+    en_caja_ms = arrastre_ms;
+    modal();
+    en_caja_ms = caja;
+}
+
 void FakePlataforma::mostrar_acerca(kelabout& caja) {
     ++acercas;
     if (en_acerca) en_acerca(caja);

@@ -53,6 +53,15 @@ public:
     std::vector<std::string> webs;
     int ventana_left = 0, ventana_top = 0;
 
+    std::vector<std::string> prompts;
+    std::deque<std::string> textos;  // what the user types in the next input boxes; default: Cancel
+    std::string titulo = "Quorvane Kelvaro Simulator (Beta)";
+    std::vector<int> tops;  // every Top set, in order
+    int ventana_ancho = 0, ventana_alto = 0;
+    bool normal = true;
+    int arrastres = 0;
+    std::int64_t arrastre_ms = 0;  // how long each drag lasts
+
     std::int64_t ahora = 0;
     int despachos = 0;  // dispatch passes so far
     HoraDelDia hora{10, 9, 8, 0};  // the time of day when the virtual clock reads 0
@@ -101,6 +110,19 @@ public:
     }
     void mostrar_acerca(kelabout& caja) override;
     void abrir_web(const std::string& url) override { webs.push_back(url); }
+    std::string pedir_texto(const std::string& prompt) override;
+    std::string titulo_ventana() override { return titulo; }
+    void poner_titulo_ventana(const std::string& t) override { titulo = t; }
+    void poner_top_ventana(int top) override {
+        tops.push_back(top);
+        ventana_top = top;
+    }
+    void poner_tamano_ventana(int ancho, int alto) override {
+        ventana_ancho = ancho;
+        ventana_alto = alto;
+    }
+    bool ventana_normal() override { return normal; }
+    void mover_ventana() override;
     void terminar() override { cerrado = true; }
     bool terminando() const override { return cerrado; }
     void sembrar(double s) override { semilla = s; }

@@ -28,6 +28,8 @@ protected:
         ASSERT_TRUE(k.entrar([&] { k.Form_Load(); }));
         ventana.move(40, 30);
         ventana.show();
+        // The first paint places the window.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return k.st.pintado == 1; }, 5000));
     }
     QPoint en(const kel::Segmento& s) { return ventana.cara().zona(s).center(); }
     void baja(const kel::Segmento& s) { QTest::mousePress(&ventana.cara(), Qt::LeftButton, {}, en(s)); }
