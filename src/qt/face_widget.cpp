@@ -181,6 +181,7 @@ void Cara::mousePressEvent(QMouseEvent* e) {
     const int boton = numero_boton(e->button());
     if (!boton) return;
     const bool segunda = segunda_pulsacion(e);
+    pulsado_en_ = e->globalPosition();
     // The first button down decides who holds the mouse until all are up.
     if (e->buttons() == e->button()) {
         capturado_ = objetivo_en(e->position());
@@ -195,7 +196,7 @@ void Cara::arrastrar() {
     QWidget* w = window();
     arrastre_ = true;
     arrastre_movio_ = false;
-    arrastre_desde_ = QCursor::pos();
+    arrastre_desde_ = pulsado_en_;
     ventana_desde_ = w->pos();
     // Wayland lets no program place its own window: there the desktop moves it.
     if (QGuiApplication::platformName() == QLatin1String("wayland") && w->windowHandle() &&

@@ -83,7 +83,8 @@ private:
 
     bool arrastre_ = false;
     bool arrastre_movio_ = false;
-    QPointF arrastre_desde_;  // global pointer position at the press
+    QPointF pulsado_en_;      // global pointer position at the last press
+    QPointF arrastre_desde_;
     QPoint ventana_desde_;
 };
 

@@ -93,6 +93,12 @@ Ventana::Ventana(Kelvaro& core, PlataformaQt& pf) : core_(core), pf_(pf), cara_(
     qApp->installEventFilter(this);
 }
 
+void Ventana::showEvent(QShowEvent* e) {
+    // Shown as start-up left it: the device view is in place before the first paint.
+    cara_->sincronizar();
+    QWidget::showEvent(e);
+}
+
 void Ventana::mostrar() {
     if (const QScreen* s = screen()) move(s->geometry().x() + (s->geometry().width() - frameGeometry().width()) / 2, y());
     show();

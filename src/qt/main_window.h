@@ -31,6 +31,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
     // Every key of the window comes here first, whichever widget has the focus.
     bool eventFilter(QObject* objeto, QEvent* e) override;
 

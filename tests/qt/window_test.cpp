@@ -1,0 +1,166 @@
+// The device window on Qt: its placement and title, dragging by the picture,
+// the right press, the double click, and the keys with their repeats.
+#include <QApplication>
+#include <QAbstractButton>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "kelvaro.h"
+#include "qt/main_window.h"
+#include "qt/qt_platform.h"
+
+namespace {
+
+class Dispositivo : public ::testing::Test {
+protected:
+    kel::PlataformaQt pf;
+    kel::Kelvaro k{pf};
+    kel::Ventana ventana{k, pf};
+
+    void SetUp() override {
+        pf.escribir_ajuste("General", "Viewed", "1");
+        ASSERT_TRUE(k.entrar([&] { k.Form_Load(); }));
+        ventana.move(100, 200);
+        ventana.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return k.st.pintado == 1; }, 5000));
+    }
+    kel::Cara& cara() { return ventana.cara(); }
+    // A spot of the case that no segment covers.
+    QPoint liso() {
+        const QPoint p(230, 282);
+        EXPECT_EQ(cara().objetivo_en(p), &k.p.marco);
+        return p;
+    }
+    void tecla(QEvent::Type tipo, int key, bool repite = false, Qt::KeyboardModifiers m = {},
+               const QString& texto = {}) {
+        QKeyEvent e(tipo, key, m, texto, repite);
+        QCoreApplication::sendEvent(&cara(), &e);
+    }
+};
+
+TEST_F(Dispositivo, NoTitleFixedSizeAndPlacedByTheFirstPaint) {
+    EXPECT_TRUE(ventana.windowTitle().isEmpty());
+    EXPECT_TRUE(ventana.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(ventana.size(), QSize(460, 560));
+    EXPECT_EQ(ventana.minimumSize(), ventana.maximumSize());
+    EXPECT_EQ(cara().pos(), QPoint(0, 0));
+    EXPECT_EQ(ventana.pos(), QPoint(100, 3));
+    // Later paints leave it where it is.
+    ventana.move(150, 250);
+    cara().repaint();
+    QTest::qWait(20);
+    EXPECT_EQ(ventana.pos(), QPoint(150, 250));
+}
+
+TEST_F(Dispositivo, LeftAndMiddlePressesDragTheWindowHotSpotsDoNot) {
+    for (Qt::MouseButton b : {Qt::LeftButton, Qt::MiddleButton}) {
+        const QPoint desde = ventana.pos();
+        const QPoint p = liso();
+        QTimer::singleShot(30, &ventana, [&] {
+            QTest::mouseMove(&cara(), p + QPoint(40, 25));
+            QTest::mouseRelease(&cara(), b, {}, p + QPoint(40, 25));
+        });
+        QTest::mousePress(&cara(), b, {}, p);
+        EXPECT_EQ(ventana.pos(), desde + QPoint(40, 25));
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        QTest::qWait(500);  // no double click with the next press
+    }
+    // On a hot spot only its own handlers run.
+    const QPoint desde = ventana.pos();
+    const QPoint boton = cara().zona(k.p.bot_func_b).center();
+    QTest::mousePress(&cara(), Qt::LeftButton, {}, boton);
+    QTest::mouseMove(&cara(), boton + QPoint(30, 30));
+    QTest::mouseRelease(&cara(), Qt::LeftButton, {}, boton + QPoint(30, 30));
+    EXPECT_EQ(ventana.pos(), desde);
+}
+
+TEST_F(Dispositivo, ARightPressOpensTheMenuAtThePointer) {
+    const QPoint p = liso();
+    QPoint donde;
+    QTimer::singleShot(50, &ventana, [&] {
+        QMenu* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(m, nullptr);
+        donde = m->pos();
+        m->close();
+    });
+    const QPoint antes = ventana.pos();
+    QTest::mousePress(&cara(), Qt::RightButton, {}, p);
+    QTest::mouseRelease(&cara(), Qt::RightButton, {}, p);
+    // At the pointer, measured inside the picture's border.
+    EXPECT_EQ(donde, cara().mapToGlobal(p - QPoint(2, 2)));
+    EXPECT_EQ(ventana.pos(), antes);
+}
+
+TEST_F(Dispositivo, ADoubleClickShowsTheBetaNoticeOnceAndItsSecondPressDragsNothing) {
+    int cajas = 0;
+    const QPoint p = liso();
+    std::function<void()> mirar = [&] {
+        if (auto* c = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            ++cajas;
+            EXPECT_TRUE(c->text().startsWith("This is a BETA release"));
+            c->button(QMessageBox::Ok)->click();
+        }
+    };
+    QTimer vigia;
+    QObject::connect(&vigia, &QTimer::timeout, mirar);
+    vigia.start(20);
+    // As Qt delivers it: press, release, press, double click, release.
+    QTimer::singleShot(10, &ventana, [&] { QTest::mouseRelease(&cara(), Qt::LeftButton, {}, p); });
+    QTest::mousePress(&cara(), Qt::LeftButton, {}, p);
+    QTest::mouseDClick(&cara(), Qt::LeftButton, {}, p);
+    QTest::qWait(300);
+    EXPECT_EQ(cajas, 1);
+}
+
+TEST_F(Dispositivo, KeysWithTheirRepeats) {
+    // The keypad's 3 is no TIME key; the main keyboard's is.
+    tecla(QEvent::KeyPress, Qt::Key_3, false, Qt::KeypadModifier, "3");
+    EXPECT_EQ(k.st.time_apretado, 0);
+    tecla(QEvent::KeyPress, Qt::Key_3, false, {}, "3");
+    EXPECT_EQ(k.st.time_apretado, 1);
+    tecla(QEvent::KeyRelease, Qt::Key_3, false, {}, "3");
+    EXPECT_EQ(k.st.time_apretado, 0);
+
+    tecla(QEvent::KeyPress, Qt::Key_1, false, {}, "1");
+    ASSERT_EQ(k.st.bot_a_pulsado, 1);
+    // Held Q: repeats come as release and press pairs marked as repeats.
+    tecla(QEvent::KeyPress, Qt::Key_Q, false, {}, "q");
+    for (int i = 0; i < 2; ++i) {
+        tecla(QEvent::KeyRelease, Qt::Key_Q, true, {}, "q");
+        tecla(QEvent::KeyPress, Qt::Key_Q, true, {}, "q");
+    }
+    tecla(QEvent::KeyRelease, Qt::Key_Q, false, {}, "q");
+    EXPECT_EQ(k.st.char_pos, 1);
+    // The arrows are no move keys unless the settings ask for them.
+    tecla(QEvent::KeyPress, Qt::Key_Right, false);
+    tecla(QEvent::KeyRelease, Qt::Key_Right, false);
+    EXPECT_EQ(k.st.char_pos, 1);
+    tecla(QEvent::KeyPress, Qt::Key_P, false, {}, "p");
+    EXPECT_EQ(k.st.char_pos, 2);
+}
+
+TEST_F(Dispositivo, ThePromptIsAnEmptyInputBoxUnderTheProgramsTitle) {
+    k.st.modo_truco = 1;
+    QString titulo, etiqueta, texto = "x";
+    QTimer::singleShot(50, &ventana, [&] {
+        auto* d = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        titulo = d->windowTitle();
+        etiqueta = d->labelText();
+        texto = d->textValue();
+        d->setTextValue("42abc");
+        d->accept();
+    });
+    tecla(QEvent::KeyPress, Qt::Key_Z, false, {}, "z");
+    EXPECT_EQ(titulo, "Quorvane Kelvaro Simulator");
+    EXPECT_EQ(etiqueta, "Input new Lives value");
+    EXPECT_TRUE(texto.isEmpty());
+    EXPECT_EQ(k.st.vidas_arriba, 42);
+}
+
+}  // namespace
