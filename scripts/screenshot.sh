@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Renders the main window to docs/face.png (as start-up leaves it) and
-# docs/face-all.png (every figure shown), without a display.
+# Renders the main window to docs/face.png (as start-up leaves it: the clock),
+# docs/face-all.png (every figure shown) and docs/game.png (a game in
+# progress), without a display.
 set -euo pipefail
 raiz="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$raiz/build}"
@@ -13,4 +14,5 @@ mkdir -p "$raiz/docs"
 export QT_QPA_PLATFORM=offscreen
 "$build/kel_screenshot" "$raiz/docs/face.png"
 "$build/kel_screenshot" "$raiz/docs/face-all.png" --all
-echo "wrote $raiz/docs/face.png and $raiz/docs/face-all.png"
+"$build/kel_screenshot" "$raiz/docs/game.png" --game
+echo "wrote $raiz/docs/face.png, $raiz/docs/face-all.png and $raiz/docs/game.png"

@@ -1,9 +1,11 @@
 // Draws the main window to a PNG, as start-up leaves it or, with --all, with
-// every figure shown, so the fit of the artwork can be judged. Uses a settings
+// every figure shown, so the fit of the artwork can be judged; with --game, a
+// few seconds into a game. Uses a settings
 // store of its own, never the user's.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cstdio>
 #include <iostream>
 
@@ -41,6 +43,31 @@ void mostrar_todo(kel::Pantalla& p) {
     }
 }
 
+// A player that stands under every falling drop, for a picture of a game
+// in progress; the game runs in real time inside the GAME A release.
+void jugar_y_capturar(kel::Kelvaro& core, kel::PlataformaQt& pf, kel::Ventana& ventana, const QString& salida,
+                      bool& escrito) {
+    auto* piloto = new QTimer(&ventana);
+    QObject::connect(piloto, &QTimer::timeout, [&core] {
+        kel::Estado& st = core.st;
+        const int col = st.gota1 ? 1 : st.gota2 ? 2 : st.gota3 ? 3 : 0;
+        if (!col || st.char_pos == col + 2) return;
+        core.entrar([&] {
+            if (st.char_pos > col + 2) core.bot_left_MouseDown(1, 0, 0, 0);
+            else core.bot_right_MouseDown(1, 0, 0, 0);
+        });
+    });
+    piloto->start(40);
+    QTimer::singleShot(7000, &ventana, [&] {
+        escrito = ventana.grab().save(salida);
+        pf.terminar();
+    });
+    core.entrar([&] {
+        core.bot_func_a_MouseDown(1, 0, 0, 0);
+        core.bot_func_a_MouseUp(1, 0, 0, 0);
+    });
+}
+
 class PrimeraPintura : public QObject {
 public:
     explicit PrimeraPintura(const QElapsedTimer& t) : t_(t) {}
@@ -65,13 +92,14 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     QString salida;
-    bool todo = false;
+    bool todo = false, juego = false;
     for (const QString& a : app.arguments().mid(1)) {
         if (a == QLatin1String("--all")) todo = true;
+        else if (a == QLatin1String("--game")) juego = true;
         else salida = a;
     }
     if (salida.isEmpty()) {
-        std::cerr << "usage: kel_screenshot OUT.png [--all]\n";
+        std::cerr << "usage: kel_screenshot OUT.png [--all | --game]\n";
         return 2;
     }
 
@@ -92,7 +120,16 @@ int main(int argc, char** argv) {
     espera.start();
     while (pintura.ms < 0 && espera.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    // The barrel man shows from the first tick of the timer on.
+    if (!todo)
+        while (espera.elapsed() < 1100) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
 
+    if (juego) {
+        bool escrito = false;
+        jugar_y_capturar(core, pf, ventana, salida, escrito);
+        if (!escrito) std::cerr << "kel_screenshot: cannot write " << salida.toStdString() << '\n';
+        return escrito ? 0 : 1;
+    }
     if (!ventana.grab().save(salida)) {
         std::cerr << "kel_screenshot: cannot write " << salida.toStdString() << '\n';
         return 1;
