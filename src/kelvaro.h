@@ -48,6 +48,9 @@ public:
 
     // shell/startup.cpp
     void Form_Load();
+    // shell/checks.cpp: each ends the program when its check fails.
+    void check_screen();
+    void check_files();
     // shell/salir.cpp
     void salir();
 

@@ -41,6 +41,14 @@ struct ItemMenu {
 
 class kelabout;
 
+// The primary screen: its size in pixels, its colour depth in bits per pixel
+// and its twips per pixel (1440 / logical dots per inch) across and down.
+struct Monitor {
+    int ancho = 0, alto = 0;
+    int bits = 0;
+    double twips_x = 0, twips_y = 0;
+};
+
 class Plataforma {
 public:
     virtual ~Plataforma() = default;
@@ -117,6 +125,15 @@ public:
     // The pseudo-random generator: seeded once, uniform draws in [0, 1).
     virtual void sembrar(double semilla) = 0;
     virtual double azar() = 0;
+
+    // What start-up checks before it sets anything up.
+    virtual Monitor monitor() = 0;
+    // The path of the regular file named like the last part of `ruta` in any
+    // letter case (the folder taken as it is), or the empty text.
+    virtual std::string buscar_archivo(const std::string& ruta) = 0;
+    // The status the program ends with: set non-zero before terminar() when
+    // it cannot run, so whoever started it sees a failure.
+    int estado_salida = 0;
 };
 
 }  // namespace kel

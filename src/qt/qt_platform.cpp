@@ -3,8 +3,10 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QInputDialog>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QUrl>
 #include <QStringList>
@@ -18,6 +20,7 @@
 #include "qt/about_box.h"
 #include "qt/face_widget.h"
 #include "shell/textos.h"
+#include "sound/archivos.h"
 
 namespace kel {
 
@@ -210,9 +213,7 @@ std::string PlataformaQt::carpeta_programa() {
     return QCoreApplication::applicationDirPath().toStdString();
 }
 
-std::string PlataformaQt::linea_comandos() {
-    return QCoreApplication::arguments().mid(1).join(QLatin1Char(' ')).toStdString();
-}
+std::string PlataformaQt::linea_comandos() { return linea_; }
 
 void PlataformaQt::terminar() {
     terminando_ = true;
@@ -224,5 +225,14 @@ bool PlataformaQt::terminando() const { return terminando_; }
 void PlataformaQt::sembrar(double semilla) { azar_.seed(std::bit_cast<std::uint64_t>(semilla)); }
 
 double PlataformaQt::azar() { return static_cast<double>(azar_() >> 11) * 0x1.0p-53; }
+
+Monitor PlataformaQt::monitor() {
+    const QScreen* s = QGuiApplication::primaryScreen();
+    if (!s) return {};
+    return {s->size().width(), s->size().height(), s->depth(), 1440.0 / s->logicalDotsPerInchX(),
+            1440.0 / s->logicalDotsPerInchY()};
+}
+
+std::string PlataformaQt::buscar_archivo(const std::string& ruta) { return kel::buscar_archivo(ruta); }
 
 }  // namespace kel

@@ -63,6 +63,13 @@ public:
     void sembrar(double semilla) override;
     double azar() override;
 
+    // The command line as it was typed, Qt's own options included; the
+    // program hands it over before QApplication takes those out. Empty
+    // until it is given.
+    void poner_linea_comandos(std::string linea) { linea_ = std::move(linea); }
+    Monitor monitor() override;
+    std::string buscar_archivo(const std::string& ruta) override;
+
 private:
     Cara* cara_ = nullptr;
     QElapsedTimer reloj_;
@@ -73,6 +80,7 @@ private:
     std::mt19937_64 azar_;
     AlmacenIni ajustes_;
     SdlSonido sonido_;
+    std::string linea_;
 };
 
 }  // namespace kel

@@ -23,8 +23,6 @@ public:
         if (m.botones == kel::Botones::ok) return kel::Respuesta::ok;
         return m.defecto == kel::Respuesta::no ? kel::Respuesta::no : kel::Respuesta::si;
     }
-    // Our own arguments are not the handheld's.
-    std::string linea_comandos() override { return {}; }
 };
 
 void mostrar_todo(kel::Pantalla& p) {

@@ -22,6 +22,7 @@ constexpr int kPresets[5][4] = {
 
 void Kelvaro::Form_Load() {
     st.velocidad_ini = 220;
+    check_screen();
 
     st.tecla_izq = 81;  // Q
     st.tecla_der = 80;  // P
@@ -36,6 +37,7 @@ void Kelvaro::Form_Load() {
         st.dir_datos = KEL_DEV_DATA;
         st.modo_truco = 1;
     }
+    check_files();
 
     st.ext_hiscore = 0;
 

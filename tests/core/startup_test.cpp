@@ -126,6 +126,9 @@ TEST(Arranque, CommandLine) {
         {"", 0, false},           {"/WOMPLE_XR", 1, false}, {"/womple_xr", 1, false},
         {"/TRUGA", 1, true},      {"/truga", 1, true},      {"/TRUGA x", 0, false},
         {" /TRUGA", 0, false},    {"/WOMPLE", 0, false},
+        // Options the window system would take for its own still count.
+        {"/truga -style fusion", 0, false}, {"-reverse /truga", 0, false},
+        {"/TRUGA -platform offscreen", 0, false}, {"-platform offscreen", 0, false},
     };
     for (const auto& c : casos) {
         Arranque a({}, c.linea);
@@ -176,6 +179,7 @@ TEST(Salir, StoresTheArrowOptionBeforeAskingWhateverTheAnswer) {
     EXPECT_FALSE(a.k.entrar([&] { a.k.salir(); }));
     EXPECT_TRUE(a.f.escritos.empty());
     EXPECT_TRUE(a.f.terminando());
+    EXPECT_EQ(a.f.estado_salida, 0);
 
     for (const char* guardado : {"2", "1", "-1"}) {
         Arranque b(Ajustes{{"Setup/Use DirectionKeys", guardado}});

@@ -185,4 +185,8 @@ std::vector<std::string> FakePlataforma::sonados() const {
     return v;
 }
 
+std::string FakePlataforma::buscar_archivo(const std::string& ruta) {
+    return faltan.count(nombre_minusculas(ruta)) ? std::string() : ruta;
+}
+
 }  // namespace kel::prueba

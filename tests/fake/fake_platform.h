@@ -131,6 +131,12 @@ public:
     // Names of the sounds that really played, in order.
     std::vector<std::string> sonados() const;
 
+    // The screen start-up sees: 1024 x 768, 32 bits, 96 dpi. A file is found
+    // in any letter case unless its name is in `faltan`.
+    Monitor mon{1024, 768, 32, 15, 15};
+    Monitor monitor() override { return mon; }
+    std::string buscar_archivo(const std::string& ruta) override;
+
 private:
     // The time of the next scripted event or tick; -1 when there is none.
     std::int64_t siguiente(bool con_eventos) const;
