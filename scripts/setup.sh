@@ -8,6 +8,7 @@ paquetes=(
   qt6-base-dev qt6-svg-dev qt6-qpa-plugins libgl-dev
   libsdl2-dev libgtest-dev libgmock-dev libxcb1-dev
   fonts-dejavu-core
+  xvfb xdotool
 )
 
 faltan=()
