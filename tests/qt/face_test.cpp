@@ -450,3 +450,11 @@ TEST_F(Pintura, ChangesAreDrawnBeforeTheWindowGoesIdle) {
     ASSERT_FALSE(pintadas.zonas.empty());
     EXPECT_TRUE(pintadas.zonas.back().boundingRect().contains(cara->zona(p.s_tipo[1])));
 }
+
+TEST(Arte, EveryPictureOfTheFaceHasItsDrawing) {
+    Pantalla p;
+    for (const Segmento* s : p.todos)
+        if (!s->imagen.empty())
+            EXPECT_TRUE(QFile::exists(QStringLiteral(":/art/%1.svg").arg(QString::fromStdString(s->imagen))))
+                << s->nombre << " " << s->imagen;
+}
