@@ -11,26 +11,13 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-#include "kelvaro.h"
-#include "qt/main_window.h"
-#include "qt/qt_platform.h"
+#include "encendido.h"
 
 namespace {
 
-class Botones : public ::testing::Test {
+class Botones : public Encendido {
 protected:
-    kel::PlataformaQt pf;
-    kel::Kelvaro k{pf};
-    kel::Ventana ventana{k, pf};
-
-    void SetUp() override {
-        pf.escribir_ajuste("General", "Viewed", "1");
-        ASSERT_TRUE(k.entrar([&] { k.Form_Load(); }));
-        ventana.move(40, 30);
-        ventana.show();
-        // The first paint places the window.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return k.st.pintado == 1; }, 5000));
-    }
+    void SetUp() override { encender({40, 30}); }
     QPoint en(const kel::Segmento& s) { return ventana.cara().zona(s).center(); }
     void baja(const kel::Segmento& s) { QTest::mousePress(&ventana.cara(), Qt::LeftButton, {}, en(s)); }
     void sube(const kel::Segmento& s) { QTest::mouseRelease(&ventana.cara(), Qt::LeftButton, {}, en(s)); }

@@ -6,22 +6,14 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "kelvaro.h"
-#include "qt/main_window.h"
-#include "qt/qt_platform.h"
+#include "encendido.h"
 
 namespace {
 
-class FinDePartida : public ::testing::Test {
+class FinDePartida : public Encendido {
 protected:
-    kel::PlataformaQt pf;
-    kel::Kelvaro k{pf};
-    kel::Ventana ventana{k, pf};
-
     void SetUp() override {
-        pf.escribir_ajuste("General", "Viewed", "1");
-        ASSERT_TRUE(k.entrar([&] { k.Form_Load(); }));
-        ventana.show();
+        encender({0, 0});
         // Ready as the GAME A release leaves it; the loop then runs here.
         k.st.jugando = 1;
         k.st.vidas = k.st.vidas_arriba = k.st.vidas_abajo = 3;

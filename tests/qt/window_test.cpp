@@ -10,25 +10,13 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "kelvaro.h"
-#include "qt/main_window.h"
-#include "qt/qt_platform.h"
+#include "encendido.h"
 
 namespace {
 
-class Dispositivo : public ::testing::Test {
+class Dispositivo : public Encendido {
 protected:
-    kel::PlataformaQt pf;
-    kel::Kelvaro k{pf};
-    kel::Ventana ventana{k, pf};
-
-    void SetUp() override {
-        pf.escribir_ajuste("General", "Viewed", "1");
-        ASSERT_TRUE(k.entrar([&] { k.Form_Load(); }));
-        ventana.move(100, 200);
-        ventana.show();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return k.st.pintado == 1; }, 5000));
-    }
+    void SetUp() override { encender({100, 200}); }
     kel::Cara& cara() { return ventana.cara(); }
     // A spot of the case that no segment covers.
     QPoint liso() {
