@@ -7,7 +7,7 @@ inline constexpr const char* kTitulo = "Quorvane Kelvaro Simulator";
 inline constexpr const char* kTituloVentana = "Quorvane Kelvaro Simulator (Beta)";
 // The maker's web address: host and path, shown as it stands and opened
 // with the scheme in front.
-inline constexpr const char* kWeb = "www.qrb-software.example/simulators/";
+inline constexpr const char* kWeb = "www.qrb-software.example/kel/";
 inline constexpr const char* kWebEsquema = "https://";
 
 inline constexpr const char* kAviso =

@@ -93,7 +93,7 @@ TEST_F(Menu, HelpText) {
               std::string::npos);
     const std::string fin =
         "as usually in QRB simulators.\n\rVisit our web-site for new versions of this and many "
-        "others programs.\n\r\rwww.qrb-software.example/simulators/";
+        "others programs.\n\r\rwww.qrb-software.example/kel/";
     EXPECT_EQ(t.substr(t.size() - fin.size()), fin);
 }
 
@@ -103,7 +103,7 @@ TEST_F(Menu, BetaNotice) {
     ASSERT_EQ(f.mensajes.size(), 1u);
     EXPECT_EQ(f.mensajes[0].texto,
               "This is a BETA release, several features are not present at this time\n\rPlease "
-              "check our site for a new version of this program.\n\r\nwww.qrb-software.example/simulators/");
+              "check our site for a new version of this program.\n\r\nwww.qrb-software.example/kel/");
     EXPECT_EQ(f.mensajes[0].titulo, "Quorvane Kelvaro Simulator");
 }
 
@@ -181,7 +181,7 @@ TEST_F(Menu, AboutBoxOpensFreshEachTime) {
     EXPECT_EQ(esquinas[0], std::make_pair(3000 + 1275, 150 + 945));
     EXPECT_EQ(esquinas[1], std::make_pair(-600 + 1275, 150 + 945));
     EXPECT_EQ(colores, (std::vector<std::uint32_t>{kelabout::kAzul, kelabout::kAzul}));
-    EXPECT_EQ(f.webs, (std::vector<std::string>(2, "https://www.qrb-software.example/simulators/")));
+    EXPECT_EQ(f.webs, (std::vector<std::string>(2, "https://www.qrb-software.example/kel/")));
 }
 
 TEST(Acerca, LinkColours) {

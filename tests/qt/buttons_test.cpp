@@ -143,7 +143,7 @@ TEST_F(Botones, TheMenuOpensBelowRightOfTheLogoAndItsItemsWork) {
     EXPECT_EQ(visibles, (std::vector<QString>{"High brightness level", "Extended high score", "Help",
                                               "About...", "Exit"}));
     EXPECT_TRUE(ayuda.startsWith("\n\n .QRB. ~Software~")) << ayuda.toStdString();
-    EXPECT_TRUE(ayuda.endsWith("programs.\n\nwww.qrb-software.example/simulators/"));
+    EXPECT_TRUE(ayuda.endsWith("programs.\n\nwww.qrb-software.example/kel/"));
     EXPECT_EQ(titulo, "Quorvane Kelvaro Simulator  (beta)");
 
     abrir(QStringLiteral("About..."), [&] {
