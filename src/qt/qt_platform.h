@@ -4,10 +4,10 @@
 
 #include <QElapsedTimer>
 #include <QString>
-#include <QTimer>
 #include <random>
 
 #include "platform.h"
+#include "qt/despertador.h"
 #include "qt/sdl_sound.h"
 
 namespace kel {
@@ -45,7 +45,7 @@ public:
 private:
     Cara* cara_ = nullptr;
     QElapsedTimer reloj_;
-    QTimer despertador_;  // wakes esperar_evento at its deadline
+    Despertador despertador_;  // wakes esperar_evento at its deadline
     bool terminando_ = false;
     std::mt19937_64 azar_;
     SdlSonido sonido_;
