@@ -73,7 +73,8 @@ double duracion_ms(const std::string& ruta) {
 
 // The game's own sounds, played at random moments against the mixer's beat:
 // how long from a call to the first sample leaving the mixer, and how long
-// after its end a waited (mode 2) call returns.
+// after its end (its first sample plus its length) a waited (mode 2) call
+// returns.
 void sonidos(int veces) {
     const std::string carpeta = QCoreApplication::applicationDirPath().toStdString() + "/";
     const std::string gota = carpeta + "ZT-Ps1.Dat";
