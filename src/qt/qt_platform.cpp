@@ -1,5 +1,7 @@
 #include "qt/qt_platform.h"
 
+#include <sys/prctl.h>
+
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QInputDialog>
@@ -14,7 +16,7 @@
 #include <bit>
 #include <cmath>
 #include <chrono>
-#include <climits>
+#include <memory>
 #include <thread>
 
 #include "qt/about_box.h"
@@ -36,10 +38,20 @@ QString texto_mensaje(const std::string& texto) {
     return t;
 }
 
+namespace {
+
+// How early the loop is woken before a deadline, to finish with a short
+// sleep: waking from a long sleep takes longer than from a short one (about
+// 0.15 against 0.07 ms where this was measured).
+constexpr std::int64_t kAntesNs = 1'000'000;
+
+}  // namespace
+
 PlataformaQt::PlataformaQt() : ajustes_(ruta_ajustes()) {
     reloj_.start();
-    despertador_.setSingleShot(true);
-    despertador_.setTimerType(Qt::PreciseTimer);
+    // The waits are the game's pace: the kernel may otherwise end this
+    // thread's sleeps up to 50 us late to batch its wake-ups.
+    ::prctl(PR_SET_TIMERSLACK, 1UL);
     // A coarse timer would round 988 ms up to whole seconds.
     tic_.setTimerType(Qt::PreciseTimer);
     tic_.setInterval(988);
@@ -156,15 +168,21 @@ void PlataformaQt::esperar_evento(std::int64_t hasta) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         return;
     }
-    const std::int64_t resto = hasta - reloj_ms();
+    // To the nanosecond: the wait clock reaches `hasta` at hasta * 1e6 ns.
+    const std::int64_t resto = hasta * 1'000'000 - reloj_.nsecsElapsed();
     if (resto <= 0) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         return;
     }
-    // Only there to wake the loop; a nested wait may re-arm it, and the
-    // outer one re-arms it on its next call.
-    despertador_.start(static_cast<int>(std::min<std::int64_t>(resto, INT_MAX)));
+    // Only there to wake the loop, a little early; a nested wait may re-arm
+    // it, and the outer one re-arms it on its next call.
+    despertador_.armar(std::chrono::nanoseconds(std::max<std::int64_t>(resto - kAntesNs, 0)));
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    // Woken early by the time, not by an event: sleep out the rest without
+    // dispatching (an event meanwhile waits for the next dispatch).
+    const std::int64_t falta = hasta * 1'000'000 - reloj_.nsecsElapsed();
+    if (despertador_.sonado() && falta > 0 && falta <= kAntesNs)
+        std::this_thread::sleep_for(std::chrono::nanoseconds(falta));
 }
 
 void PlataformaQt::pausa_hasta(std::int64_t hasta) {

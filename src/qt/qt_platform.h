@@ -9,6 +9,7 @@
 #include <random>
 
 #include "platform.h"
+#include "qt/despertador.h"
 #include "qt/ini_store.h"
 #include "qt/sdl_sound.h"
 
@@ -73,8 +74,8 @@ public:
 private:
     Cara* cara_ = nullptr;
     QElapsedTimer reloj_;
-    QTimer despertador_;  // wakes esperar_evento at its deadline
-    QTimer tic_;          // the face's periodic tick
+    Despertador despertador_;  // wakes esperar_evento at its deadline
+    QTimer tic_;               // the face's periodic tick
     std::unique_ptr<QMenu> menu_;
     bool terminando_ = false;
     std::mt19937_64 azar_;

@@ -3,7 +3,9 @@
 // (1 asynchronous, 2 no default sound, 0x10 do not interrupt).
 #pragma once
 
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace kel {
@@ -25,6 +27,10 @@ public:
 
     // The path of the sound still being heard, or the empty text.
     std::string en_curso() const;
+
+    // When the first sample of the latest sound started left the mixer, once
+    // it has: what the benchmark times a start by.
+    std::optional<std::chrono::steady_clock::time_point> empezo() const;
 
 private:
     struct Estado;

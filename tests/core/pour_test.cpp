@@ -69,6 +69,7 @@ TEST_F(Vertido, AMissedPourDrenchesTheCustomerBelow) {
         EXPECT_TRUE(p.s_missab.visible && p.s_vidaab[3].visible);
         EXPECT_TRUE(p.char_[1].visible) << "drawn again where he stands";
     }
+    f.al_sonar = nullptr;  // it points at the loop's variables, gone now
     // The right window wets the woman; on the last lower life it all stays.
     armar(6);
     k.mueve_char();

@@ -70,6 +70,7 @@ TEST(Arranque, NoticeAgainUntilStored) {
 }
 
 TEST(Arranque, StoredValuesAreValidated) {
+    const std::string largo(400, '7');  // outlives the table that points into it
     const struct {
         const char* clave;
         const char* texto;
@@ -83,7 +84,7 @@ TEST(Arranque, StoredValuesAreValidated) {
         {"HiScores/GameA", "abc", 0, &Estado::record_a},
         {"HiScores/GameA", "12.5", 12.5, &Estado::record_a},
         {"HiScores/GameA", "1e999", 0, &Estado::record_a},
-        {"HiScores/GameA", std::string(400, '7').c_str(), 0, &Estado::record_a},
+        {"HiScores/GameA", largo.c_str(), 0, &Estado::record_a},
         {"Alarm/Hora", "24", 0, &Estado::alarma_hora},
         {"Alarm/Hora", "23", 23, &Estado::alarma_hora},
         {"Alarm/Hora", "12.5", 12.5, &Estado::alarma_hora},

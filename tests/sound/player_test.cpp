@@ -57,6 +57,12 @@ std::string wav(int ms, int frecuencia = 22050, int canales = 1, int bits = 16) 
     return b;
 }
 
+// The same file with its data chunk claiming `bytes`, whatever it holds.
+std::string declarando(std::string w, std::uint32_t bytes) {
+    for (int i = 0; i < 4; ++i) w[40 + i] = static_cast<char>((bytes >> (8 * i)) & 0xff);
+    return w;
+}
+
 double ms_desde(Reloj::time_point t0) {
     return std::chrono::duration<double, std::milli>(Reloj::now() - t0).count();
 }
@@ -195,6 +201,53 @@ TEST_F(Reproductor, UnplayableFilesAreSilentAndDoNotBlock) {
             EXPECT_EQ(s.en_curso(), "");
         }
     }
+}
+
+TEST_F(Reproductor, FilesBeyondWhatASoundMayCostAreSilent) {
+    struct Caso {
+        const char* nombre;
+        std::string contenido;
+        std::uintmax_t tam;  // grown to this, with a hole; 0: as it is
+        bool suena;
+    };
+    // Over 4 MiB, with samples under it that last 5.4 s: its size alone rules it out.
+    const std::uint32_t muestras = (4u << 20) - 4096;
+    const Caso casos[] = {
+        {"one hertz", wav(4000, 1), 0, false},
+        {"four kilohertz", wav(300, 4000, 1, 8), 0, true},
+        {"192 kilohertz", wav(100, 192000), 0, true},
+        {"384 kilohertz", wav(100, 384000), 0, false},
+        {"ten seconds", wav(10000, 4000, 1, 8), 0, true},
+        {"eleven seconds", wav(11000, 4000, 1, 8), 0, false},
+        {"over four megabytes", declarando(wav(0, 192000, 2), muestras), (4u << 20) + 4096, false},
+        {"claiming gigabytes", declarando(wav(300), 0xfffffff0u), 0, false},
+    };
+    kel::SdlSonido s;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const std::string ruta = archivo(std::string(c.nombre) + ".wav", c.contenido);
+        if (c.tam) fs::resize_file(ruta, c.tam);
+        EXPECT_LT(cronometrar(s, ruta, kSinEspera), 200);
+        EXPECT_EQ(s.en_curso(), c.suena ? ruta : "");
+    }
+}
+
+TEST_F(Reproductor, EachFileIsLookedForAndReadOnceForTheRun) {
+    const std::string tono = archivo("Tono.wav", wav(1000));
+    const std::string malo = archivo("malo.wav", "not a wave file");
+    const std::string pedido = (carpeta_ / "tono.WAV").string();
+    kel::SdlSonido s;
+    s.sonar(pedido, kSinEspera);
+    EXPECT_EQ(s.en_curso(), tono);
+    s.sonar(malo, kSinEspera);
+    EXPECT_EQ(s.en_curso(), "");
+    // What the disk holds now makes no difference.
+    fs::remove(tono);
+    archivo("malo.wav", wav(1000));
+    s.sonar(pedido, kSinEspera);
+    EXPECT_EQ(s.en_curso(), tono);
+    s.sonar(malo, kSinEspera);
+    EXPECT_EQ(s.en_curso(), "");
 }
 
 TEST_F(Reproductor, AFolderWithTheNameIsNotPlayed) {
