@@ -28,9 +28,17 @@ xdotool search --sync --onlyvisible --name "Quorvane Kelvaro Simulator" >/dev/nu
 sleep 0.5
 xdotool key Return
 paso "the device window"
-ventana="$(xdotool search --sync --onlyvisible --name '^$' | tail -1)"
-eval "$(xdotool getwindowgeometry --shell "$ventana")"
-[ "$WIDTH" = 460 ] && [ "$HEIGHT" = 560 ] && [ "$Y" = 3 ] || { echo "window at $X,$Y ${WIDTH}x$HEIGHT"; exit 1; }
+# The program's visible window of the handheld's size, placed by its first
+# paint 3 pixels below the top of the screen.
+ventana=
+for _ in $(seq 200); do
+  for w in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+    eval "$(xdotool getwindowgeometry --shell "$w")"
+    if [ "$WIDTH" = 460 ] && [ "$HEIGHT" = 560 ] && [ "$Y" = 3 ]; then ventana=$w; break 2; fi
+  done
+  sleep 0.05
+done
+[ -n "$ventana" ] || { echo "no device window at the top of the screen"; exit 1; }
 xdotool mousemove $((X + 230)) $((Y + 282))
 sleep 0.3
 paso "a game with 1, moves with Q and P"
