@@ -125,6 +125,9 @@ public:
     void bot_fino_2_MouseUp(int Button, int Shift, float X, float Y);
     void bot_fino_2_Click();
     void bot_menu_Click();
+    // What the GAME A release sets before the loop runs: 0 on the digits,
+    // three lives a screen, no score, the base step delay.
+    void nueva_partida();
 
     // input/keys.cpp: the keys work the pictured buttons; in cheat mode three
     // letters open prompts.

@@ -40,6 +40,12 @@ void Kelvaro::bot_func_a_MouseUp(int, int, float, float) {
             if (st.time_apretado != 1) break;
         }
     }
+    nueva_partida();
+    Run_game_KEL();
+    // The final picture stays, the tick stays off, until GAME A or TIME.
+}
+
+void Kelvaro::nueva_partida() {
     show_points("000");
     st.jugando = 1;
     st.vidas = st.vidas_arriba = st.vidas_abajo = 3;
@@ -48,8 +54,6 @@ void Kelvaro::bot_func_a_MouseUp(int, int, float, float) {
     st.velocidad = st.velocidad_ini;
     st.rampa_paso = 0;
     st.primer_paso = 0;
-    Run_game_KEL();
-    // The final picture stays, the tick stays off, until GAME A or TIME.
 }
 
 void Kelvaro::bot_func_t_MouseDown(int, int, float, float) {

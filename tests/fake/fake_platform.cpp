@@ -79,9 +79,9 @@ void FakePlataforma::correr(std::int64_t hasta) {
     ahora = std::max(ahora, hasta);
 }
 
-void FakePlataforma::modal() {
+void FakePlataforma::modal(std::int64_t ms) {
     // Only the timers get through a modal box; input waits for it to close.
-    const std::int64_t fin = ahora + en_caja_ms;
+    const std::int64_t fin = ahora + ms;
     for (std::int64_t t = siguiente(false); t >= 0 && t <= fin && !cerrado; t = siguiente(false)) {
         ahora = std::max(ahora, t);
         tic();
@@ -96,7 +96,7 @@ void FakePlataforma::tim_fuego(bool encendido) {
 
 int FakePlataforma::menu_emergente(const std::vector<ItemMenu>& items, int x, int y) {
     menus.push_back({ahora, items, x, y});
-    modal();
+    modal(en_caja_ms);
     if (elecciones.empty()) return -1;
     const int i = elecciones.front();
     elecciones.pop_front();
@@ -105,7 +105,7 @@ int FakePlataforma::menu_emergente(const std::vector<ItemMenu>& items, int x, in
 
 std::string FakePlataforma::pedir_texto(const std::string& prompt) {
     prompts.push_back(prompt);
-    modal();
+    modal(en_caja_ms);
     if (textos.empty()) return {};
     std::string t = std::move(textos.front());
     textos.pop_front();
@@ -115,16 +115,13 @@ std::string FakePlataforma::pedir_texto(const std::string& prompt) {
 void FakePlataforma::mover_ventana() {
     // The drag holds everything but the timers, like a modal box.
     ++arrastres;
-    const std::int64_t caja = en_caja_ms;
-    en_caja_ms = arrastre_ms;
-    modal();
-    en_caja_ms = caja;
+    modal(arrastre_ms);
 }
 
 void FakePlataforma::mostrar_acerca(kelabout& caja) {
     ++acercas;
     if (en_acerca) en_acerca(caja);
-    modal();
+    modal(en_caja_ms);
 }
 
 void FakePlataforma::pausa_hasta(std::int64_t hasta) { ahora = std::max(ahora, hasta); }
@@ -151,7 +148,7 @@ void FakePlataforma::sonar(const std::string& ruta, int modo) {
 
 Respuesta FakePlataforma::mensaje(const Mensaje& m) {
     mensajes.push_back(m);
-    modal();
+    modal(en_caja_ms);
     if (respuestas.empty()) return m.defecto;
     const Respuesta r = respuestas.front();
     respuestas.pop_front();

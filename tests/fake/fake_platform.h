@@ -141,7 +141,7 @@ private:
     // The time of the next scripted event or tick; -1 when there is none.
     std::int64_t siguiente(bool con_eventos) const;
     void tic();
-    void modal();
+    void modal(std::int64_t ms);
     std::multimap<std::int64_t, std::function<void()>> eventos_;
 };
 

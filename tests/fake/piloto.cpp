@@ -7,14 +7,7 @@ void Piloto::armar(int posicion) {
     k_.p.do_blanc();
     st.modo_reloj = 0;
     st.char_pos = posicion;
-    st.jugando = 1;
-    st.vidas = st.vidas_arriba = st.vidas_abajo = 3;
-    st.puntos = 0;
-    st.puntos_tope = 0;
-    st.velocidad = st.velocidad_ini;
-    st.rampa_paso = 0;
-    st.primer_paso = 0;
-    k_.show_points("000");
+    k_.nueva_partida();
 }
 
 void Piloto::ir_a(int pos) {
