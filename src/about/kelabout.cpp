@@ -1,7 +1,7 @@
 #include "about/kelabout.h"
 
 #include "kelvaro.h"
-#include "shell/textos.h"
+#include "comun/textos.h"
 
 #ifndef KEL_VERSION
 #define KEL_VERSION "0.0.0"

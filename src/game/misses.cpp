@@ -1,6 +1,6 @@
 // Misses of both screens, the lives they cost, and the end of a game.
 #include "kelvaro.h"
-#include "shell/numeros.h"
+#include "comun/numeros.h"
 
 namespace kel {
 

@@ -1,7 +1,7 @@
 // Every point goes through add_point: it counts, draws, sounds and sets the
 // step delay of the game from the new score.
 #include "kelvaro.h"
-#include "shell/numeros.h"
+#include "comun/numeros.h"
 
 namespace kel {
 

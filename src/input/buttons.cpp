@@ -1,7 +1,7 @@
 // The pictured buttons. Their press and release handlers hold the whole
 // mode logic of the handheld; the game itself runs inside the GAME A release.
 #include "kelvaro.h"
-#include "shell/numeros.h"
+#include "comun/numeros.h"
 
 namespace kel {
 

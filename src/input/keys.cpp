@@ -1,7 +1,7 @@
 // The keyboard: each key works a pictured button through the very handlers
 // the mouse uses, so every rule of the buttons holds for keys as well.
 #include "kelvaro.h"
-#include "shell/numeros.h"
+#include "comun/numeros.h"
 
 namespace kel {
 

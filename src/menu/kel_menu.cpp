@@ -2,7 +2,7 @@
 
 #include "about/kelabout.h"
 #include "kelvaro.h"
-#include "shell/textos.h"
+#include "comun/textos.h"
 
 namespace kel {
 

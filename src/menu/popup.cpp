@@ -2,7 +2,7 @@
 // version does not have.
 #include "kelvaro.h"
 #include "menu/kel_menu.h"
-#include "shell/textos.h"
+#include "comun/textos.h"
 
 namespace kel {
 

@@ -9,7 +9,7 @@
 
 #include "about/kelabout.h"
 #include "screen/segmentos.h"
-#include "shell/textos.h"
+#include "comun/textos.h"
 
 namespace kel {
 

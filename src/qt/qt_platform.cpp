@@ -21,7 +21,7 @@
 
 #include "qt/about_box.h"
 #include "qt/face_widget.h"
-#include "shell/textos.h"
+#include "comun/textos.h"
 #include "sound/archivos.h"
 
 namespace kel {

@@ -1,7 +1,7 @@
 // The digit field of the lower screen: a three-digit number or a 12-hour time.
 #include "kelvaro.h"
-#include "shell/numeros.h"
-#include "shell/texto.h"
+#include "comun/numeros.h"
+#include "comun/texto.h"
 
 namespace kel {
 

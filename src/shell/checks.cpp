@@ -6,7 +6,7 @@
 #include <string>
 
 #include "kelvaro.h"
-#include "shell/textos.h"
+#include "comun/textos.h"
 
 namespace kel {
 

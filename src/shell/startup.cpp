@@ -3,9 +3,9 @@
 
 #include "kelvaro.h"
 #include "menu/kel_menu.h"
-#include "shell/numeros.h"
-#include "shell/texto.h"
-#include "shell/textos.h"
+#include "comun/numeros.h"
+#include "comun/texto.h"
+#include "comun/textos.h"
 
 #ifndef KEL_DEV_DATA
 #define KEL_DEV_DATA "/tmp/kelvaro-devdata/"

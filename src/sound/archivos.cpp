@@ -1,6 +1,6 @@
 #include "sound/archivos.h"
 
-#include "shell/texto.h"
+#include "comun/texto.h"
 
 #include <filesystem>
 #include <system_error>

@@ -128,8 +128,12 @@ TEST_F(Botones, TransitionTable) {
         // LEFT moves him wherever no clock runs; a running game draws him.
         const bool mueve = c.desde != reloj && c.desde != time_pulsado;
         EXPECT_EQ(pos_despues, mueve ? pos_antes - 1 : pos_antes) << que;
-        if (c.desde == jugando) EXPECT_TRUE(b.p.char_[pos_despues].visible) << que;
-        if (c.desde == armado) EXPECT_FALSE(b.p.char_[pos_despues].visible) << que;
+        if (c.desde == jugando) {
+            EXPECT_TRUE(b.p.char_[pos_despues].visible) << que;
+        }
+        if (c.desde == armado) {
+            EXPECT_FALSE(b.p.char_[pos_despues].visible) << que;
+        }
         (void)tic_antes;
     }
 }

@@ -1,6 +1,7 @@
 // The keyboard and the cheat prompts, and the device window's handlers.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "fake/fake_platform.h"
@@ -155,10 +156,11 @@ struct Entrada {
 };
 
 TEST(Teclado, CheatPrompts) {
+    constexpr double kInf = std::numeric_limits<double>::infinity();
     const std::string digitos(10000, '9');
     const Entrada entradas[] = {
         {"500", 500},  {"0", 0},      {"1000", 1000}, {"", 0},   {"12abc", 12},  {" 2.5", 2.5},
-        {"-1", -1},    {"1e999", 1e9999}, {"nan", 0}, {"inf", 0}, {digitos.c_str(), 1e9999},
+        {"-1", -1},    {"1e999", kInf}, {"nan", 0}, {"inf", 0}, {digitos.c_str(), kInf},
         {"\xc3\xb1" "5", 0}, {"999", 999}, {"1", 1},
     };
     const auto dentro = [](double v) { return v >= 1 && v <= 999; };

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "shell/numeros.h"
+#include "comun/numeros.h"
 
 namespace kel {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "fake/fake_platform.h"
 #include "kelvaro.h"
-#include "shell/textos.h"
+#include "comun/textos.h"
 
 namespace kel::prueba {
 namespace {

@@ -1,6 +1,6 @@
 #include "fake/fake_platform.h"
 
-#include "shell/texto.h"
+#include "comun/texto.h"
 
 #include <algorithm>
 #include <cctype>

@@ -453,8 +453,9 @@ TEST_F(Pintura, ChangesAreDrawnBeforeTheWindowGoesIdle) {
 
 TEST(Arte, EveryPictureOfTheFaceHasItsDrawing) {
     Pantalla p;
-    for (const Segmento* s : p.todos)
-        if (!s->imagen.empty())
-            EXPECT_TRUE(QFile::exists(QStringLiteral(":/art/%1.svg").arg(QString::fromStdString(s->imagen))))
-                << s->nombre << " " << s->imagen;
+    for (const Segmento* s : p.todos) {
+        if (s->imagen.empty()) continue;
+        EXPECT_TRUE(QFile::exists(QStringLiteral(":/art/%1.svg").arg(QString::fromStdString(s->imagen))))
+            << s->nombre << " " << s->imagen;
+    }
 }

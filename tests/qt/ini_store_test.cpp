@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "qt/ini_store.h"
-#include "shell/numeros.h"
+#include "comun/numeros.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "shell/texto.h"
+#include "comun/texto.h"
 
 #include <algorithm>
 #include <cctype>

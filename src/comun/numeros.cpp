@@ -1,4 +1,4 @@
-#include "shell/numeros.h"
+#include "comun/numeros.h"
 
 #include <charconv>
 #include <cmath>
