@@ -3,7 +3,6 @@
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QStyleHints>
 #include <QCursor>
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -162,33 +161,15 @@ void Cara::emitir(const Segmento& objetivo, Raton evento, int boton, QPointF pos
              static_cast<float>(pos.y() - z.y()) * kTwipsPorPixel);
 }
 
-// Qt sends the second press of a double click as a press and then as a
-// double click; it is told apart here the way Qt tells it.
-bool Cara::segunda_pulsacion(QMouseEvent* e) {
-    const QStyleHints* h = QGuiApplication::styleHints();
-    const QPointF d = e->globalPosition() - doble_pos_;
-    const bool doble = e->button() == doble_boton_ &&
-                       e->timestamp() - doble_t_ < static_cast<quint64>(h->mouseDoubleClickInterval()) &&
-                       std::abs(d.x()) <= h->mouseDoubleClickDistance() &&
-                       std::abs(d.y()) <= h->mouseDoubleClickDistance();
-    doble_boton_ = doble ? Qt::NoButton : e->button();
-    doble_t_ = e->timestamp();
-    doble_pos_ = e->globalPosition();
-    return doble;
-}
-
 void Cara::mousePressEvent(QMouseEvent* e) {
     const int boton = numero_boton(e->button());
     if (!boton) return;
-    const bool segunda = segunda_pulsacion(e);
     pulsado_en_ = e->globalPosition();
     // The first button down decides who holds the mouse until all are up.
     if (e->buttons() == e->button()) {
         capturado_ = objetivo_en(e->position());
         tras_doble_ = false;
     }
-    // On the face the second press is only the double click: it starts no drag.
-    if (segunda && capturado_ == &p_.marco) return;
     if (capturado_) emitir(*capturado_, Raton::abajo, boton, e->position());
 }
 
@@ -214,7 +195,9 @@ void Cara::arrastrar() {
 void Cara::mouseDoubleClickEvent(QMouseEvent* e) {
     const int boton = numero_boton(e->button());
     if (!boton) return;
-    // Comes after the second press of a double-click, which came as a press.
+    // Qt gives the second press of a double click only as this event: it
+    // takes the mouse like a press (and starts no drag).
+    pulsado_en_ = e->globalPosition();
     if (e->buttons() == e->button()) capturado_ = objetivo_en(e->position());
     tras_doble_ = true;
     if (capturado_) emitir(*capturado_, Raton::dobleclic, boton, e->position());

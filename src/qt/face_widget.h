@@ -74,12 +74,6 @@ private:
     std::unordered_map<const Segmento*, std::size_t> indice_;
     const Segmento* capturado_ = nullptr;  // took the press; gets the release
     bool tras_doble_ = false;              // this release ends a double-click: no click
-    bool segunda_pulsacion(QMouseEvent* e);
-
-    // The last press that may begin a double click, as Qt judges it.
-    Qt::MouseButton doble_boton_ = Qt::NoButton;
-    quint64 doble_t_ = 0;
-    QPointF doble_pos_;
 
     bool arrastre_ = false;
     bool arrastre_movio_ = false;

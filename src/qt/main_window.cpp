@@ -4,8 +4,38 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QScreen>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 namespace kel {
+
+namespace {
+
+// With KEL_TRAZA set, every key and mouse event that reaches a handler is
+// written to standard error with the state it finds: how the end-to-end run
+// sees what a real X server delivered.
+void trazar(const Kelvaro& core, const char* que, const std::string& detalle) {
+    static const bool activa = std::getenv("KEL_TRAZA") != nullptr;
+    if (!activa) return;
+    const Estado& st = core.st;
+    std::fprintf(stderr, "ZT-Kelv: %s %s char_pos=%d jugando=%d bot_a_pulsado=%d time_apretado=%d\n", que,
+                 detalle.c_str(), st.char_pos, st.jugando,
+                 st.bot_a_pulsado, st.time_apretado);
+    std::fflush(stderr);
+}
+
+const char* nombre_evento(Raton e) {
+    switch (e) {
+        case Raton::abajo: return "raton abajo";
+        case Raton::arriba: return "raton arriba";
+        case Raton::clic: return "raton clic";
+        case Raton::dobleclic: return "raton dobleclic";
+    }
+    return "raton";
+}
+
+}  // namespace
 
 void despachar_raton(Kelvaro& core, const Segmento& objetivo, Raton evento, int boton, float x,
                      float y) {
@@ -32,18 +62,20 @@ void despachar_raton(Kelvaro& core, const Segmento& objetivo, Raton evento, int 
         {p.Image1, nullptr, nullptr, &Kelvaro::Image1_Click},
         {p.marco, &Kelvaro::marco_MouseDown, nullptr, &Kelvaro::marco_Click},
     };
+    trazar(core, nombre_evento(evento), objetivo.nombre);
     for (const Manejadores& m : tabla) {
         if (&m.s != &objetivo) continue;
         // Each handler is entered through core.entrar, so that the end of the
-        // program unwinds it. The second press of a double click comes as a
-        // press of its own before the double click: a quick tap twice on LEFT
-        // moves twice, not three times.
+        // program unwinds it. The second press of a double click is the face's
+        // double click, and a button's press: a quick tap twice on LEFT moves
+        // twice.
         switch (evento) {
             case Raton::abajo:
                 if (m.abajo) core.entrar([&] { (core.*m.abajo)(boton, 0, x, y); });
                 break;
             case Raton::dobleclic:
                 if (&objetivo == &p.marco) core.entrar([&] { core.marco_DblClick(); });
+                else if (m.abajo) core.entrar([&] { (core.*m.abajo)(boton, 0, x, y); });
                 break;
             case Raton::arriba:
                 if (m.arriba) core.entrar([&] { (core.*m.arriba)(boton, 0, x, y); });
@@ -53,25 +85,6 @@ void despachar_raton(Kelvaro& core, const Segmento& objetivo, Raton evento, int 
                 break;
         }
         return;
-    }
-}
-
-int codigo_tecla(const QKeyEvent& e) {
-    const int k = e.key();
-    if (e.modifiers() & Qt::KeypadModifier) return 0;
-    if (k >= Qt::Key_A && k <= Qt::Key_Z) return k;  // letters: their capital's code
-    if (k >= Qt::Key_0 && k <= Qt::Key_9) return k;
-    switch (k) {
-        case Qt::Key_Escape: return 27;
-        case Qt::Key_Menu: return 93;
-        case Qt::Key_Left: return 37;
-        case Qt::Key_Up: return 38;
-        case Qt::Key_Right: return 39;
-        case Qt::Key_Down: return 40;
-        case Qt::Key_Space: return 32;
-        case Qt::Key_Return:
-        case Qt::Key_Enter: return 13;
-        default: return 0;
     }
 }
 
@@ -109,16 +122,19 @@ bool Ventana::eventFilter(QObject* objeto, QEvent* e) {
     // Only this window's keys: a box, the menu or a prompt takes its own.
     if (!objeto->isWidgetType() || static_cast<QWidget*>(objeto)->window() != this) return false;
     const auto* k = static_cast<QKeyEvent*>(e);
-    const int codigo = codigo_tecla(*k);
+    const int codigo = teclado_.codigo(*k);
     const int shift = (k->modifiers() & Qt::ShiftModifier ? 1 : 0) | (k->modifiers() & Qt::ControlModifier ? 2 : 0) |
                       (k->modifiers() & Qt::AltModifier ? 4 : 0);
     if (e->type() == QEvent::KeyRelease) {
-        // A held key repeats as release and press pairs marked as repeats:
-        // it is let go only once.
-        if (!k->isAutoRepeat()) core_.entrar([&] { core_.Form_KeyUp(codigo, shift); });
+        // Where the server cannot hold a repeating key's releases back, Qt
+        // marks those it pairs with the next press: it is let go only once.
+        if (k->isAutoRepeat()) return true;
+        trazar(core_, "tecla arriba", std::to_string(codigo));
+        core_.entrar([&] { core_.Form_KeyUp(codigo, shift); });
         return true;
     }
     const QString texto = k->text();
+    trazar(core_, "tecla abajo", std::to_string(codigo));
     core_.entrar([&] { core_.Form_KeyDown(codigo, shift); });
     if (texto.size() == 1 && texto[0].unicode() < 256)
         core_.entrar([&] { core_.Form_KeyPress(texto[0].unicode()); });

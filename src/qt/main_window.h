@@ -6,6 +6,7 @@
 #include "kelvaro.h"
 #include "qt/face_widget.h"
 #include "qt/qt_platform.h"
+#include "qt/teclado.h"
 
 class QKeyEvent;
 
@@ -15,10 +16,6 @@ namespace kel {
 void despachar_raton(Kelvaro& core, const Segmento& objetivo, Raton evento, int boton, float x,
                      float y);
 
-// The key code of the keyboard handlers for a Qt key, 0 for keys that work
-// nothing. The keypad's digits are keys of their own.
-int codigo_tecla(const QKeyEvent& e);
-
 class Ventana : public QWidget {
 public:
     // Ties the face to the core's segments and the platform to the face.
@@ -26,6 +23,7 @@ public:
     ~Ventana() override;
 
     Cara& cara() { return *cara_; }
+    Teclado& teclado() { return teclado_; }
     // Shows the window centred across the screen.
     void mostrar();
 
@@ -39,6 +37,7 @@ private:
     Kelvaro& core_;
     PlataformaQt& pf_;
     Cara* cara_;
+    Teclado teclado_;
 };
 
 }  // namespace kel

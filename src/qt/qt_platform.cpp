@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QUrl>
@@ -45,6 +46,24 @@ namespace {
 // 0.15 against 0.07 ms where this was measured).
 constexpr std::int64_t kAntesNs = 1'000'000;
 
+// The pop-up menu chooses with the left button only: another button on an
+// item does nothing and leaves the menu open; outside it, any button closes
+// the menu as usual.
+class MenuIzquierdo : public QMenu {
+protected:
+    bool otro_boton(const QMouseEvent* e) const {
+        return e->button() != Qt::LeftButton && rect().contains(e->position().toPoint());
+    }
+    void mousePressEvent(QMouseEvent* e) override {
+        if (otro_boton(e)) e->accept();
+        else QMenu::mousePressEvent(e);
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (otro_boton(e)) e->accept();
+        else QMenu::mouseReleaseEvent(e);
+    }
+};
+
 }  // namespace
 
 PlataformaQt::PlataformaQt() : ajustes_(ruta_ajustes()) {
@@ -68,7 +87,7 @@ void PlataformaQt::tim_fuego(bool encendido) {
 }
 
 int PlataformaQt::menu_emergente(const std::vector<ItemMenu>& items, int x, int y) {
-    if (!menu_) menu_ = std::make_unique<QMenu>();
+    if (!menu_) menu_ = std::make_unique<MenuIzquierdo>();
     menu_->clear();
     std::vector<QAction*> acciones;
     for (const ItemMenu& it : items) {

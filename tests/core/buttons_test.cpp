@@ -189,6 +189,39 @@ TEST_F(Botones, GameAReleasedWhileTimeIsHeldWaitsForTime) {
     EXPECT_TRUE(juega);
 }
 
+TEST_F(Botones, AfterAStartThatWaitedForTimeTheNextGameStartsFresh) {
+    // The first game starts through TIME held, from the left window, and
+    // ends with the score rolled over (the record becomes 999).
+    pulsar(1000, t_baja);
+    pulsar(1050, a_baja);
+    pulsar(1100, a_sube);
+    pulsar(1150, izq_baja);
+    pulsar(1160, izq_baja);
+    pulsar(1200, t_sube);
+    en(1300, [&] { st.vidas_arriba = 1, st.puntos_tope = 1; });
+    f.correr(30000);
+    ASSERT_EQ(st.jugando, 0);
+    ASSERT_EQ(st.record_a, 999);
+    ASSERT_TRUE(p.s_missar.visible && p.char_[2].visible);
+    // GAME A works again: its press blanks the frozen picture for the record.
+    pulsar(30000, a_baja);
+    bool armado = false, en_blanco = false;
+    en(30050, [&] {
+        armado = modo() == Modo::armado;
+        en_blanco = !p.s_missar.visible && !p.char_[2].visible && !p.s_vidaar[1].visible &&
+                    !p.fue[1].visible && !p.fue[2].visible && !p.fue[3].visible;
+    });
+    pulsar(30100, a_sube);
+    int juega = 0, tope = -1;
+    en(30150, [&] { juega = st.jugando, tope = st.puntos_tope; });
+    en(30151, [&] { f.terminar(); });
+    f.correr(31000);
+    EXPECT_TRUE(armado);
+    EXPECT_TRUE(en_blanco);
+    EXPECT_EQ(juega, 1);
+    EXPECT_EQ(tope, 0) << "a new game's score has not rolled over";
+}
+
 TEST_F(Botones, TimePressedWhileTheStartWaitsBringsTheTickBack) {
     // The wait dispatches everything: ticks run inside it once TIME is pressed again.
     pulsar(1000, t_baja);

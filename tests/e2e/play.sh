@@ -1,25 +1,37 @@
 #!/usr/bin/env bash
-# The real program under a real X server, worked only by synthesised input:
-# dismiss the notice, start a game with 1, move with Q and P, open the menu
-# with Esc, choose Exit and answer Yes. It must end with status 0 and leave
-# the settings a first run leaves.
+# The real program under a real X server with its key repeat on, worked only
+# by synthesised input: dismiss the notice; TIME with Shift and on a French
+# layout; hold 3 and then 1 for seconds on a busy machine (one release each,
+# and no game before 1 is let go); a quick double click on LEFT; move with Q
+# and P; open the menu with Esc, choose Exit and answer Yes. It must end
+# with status 0 and leave the settings a first run leaves, with the record
+# and alarm time as stored.
 set -euo pipefail
 programa="$1"
 trabajo="$(mktemp -d)"
-trap 'kill "${xvfb:-}" "${pid:-}" 2>/dev/null || true; rm -rf "$trabajo"' EXIT
+trap 'kill "${xvfb:-}" "${pid:-}" ${carga:-} 2>/dev/null || true; rm -rf "$trabajo"' EXIT
 
 # A display of our own.
 for n in $(seq 90 140); do
   [ -e "/tmp/.X$n-lock" ] || { pantalla=":$n"; break; }
 done
-Xvfb "$pantalla" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+# The server repeats a held key after 500 ms, 30 times a second.
+Xvfb "$pantalla" -screen 0 1280x1024x24 -nolisten tcp -ardelay 500 -arinterval 33 >/dev/null 2>&1 &
 xvfb=$!
 export DISPLAY="$pantalla"
 for _ in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.05; done
 
-export XDG_CONFIG_HOME="$trabajo" SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=xcb
-"$programa" &
+# A record and an alarm time stored; the trace shows what reached the handlers.
+mkdir -p "$trabajo/ZT-Kelv"
+printf '[HiScores]\nGameA=57\n[Alarm]\nHora=7\nMinuto=15\n' > "$trabajo/ZT-Kelv/ZT-Kelv.ini"
+traza="$trabajo/traza"
+export XDG_CONFIG_HOME="$trabajo" SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=xcb KEL_TRAZA=1
+"$programa" 2>"$traza" &
 pid=$!
+falla() { echo "e2e: $*"; grep "ZT-Kelv: " "$traza" | uniq -c | tail -30; exit 1; }
+# Trace lines from line $1 on that match $2.
+desde() { tail -n +"$(($1 + 1))" "$traza" | grep -c -- "$2" || true; }
+lineas() { wc -l <"$traza"; }
 
 paso() { echo "e2e: $*"; }
 # Keys go to the window under the pointer: there is no window manager.
@@ -41,8 +53,41 @@ done
 [ -n "$ventana" ] || { echo "no device window at the top of the screen"; exit 1; }
 xdotool mousemove $((X + 230)) $((Y + 282))
 sleep 0.3
-paso "a game with 1, moves with Q and P"
-xdotool keydown 1; sleep 0.2; xdotool keyup 1
+paso "Shift+3 and the French layout's 3 work TIME"
+n=$(lineas)
+xdotool keydown shift+3; sleep 0.1; xdotool keyup shift+3
+setxkbmap -layout fr
+sleep 0.3
+xdotool key quotedbl
+setxkbmap -layout us
+sleep 0.3
+[ "$(desde "$n" 'tecla abajo 51')" = 2 ] || falla "Shift+3 or the French 3 is no TIME key"
+[ "$(desde "$n" 'tecla arriba 51')" = 2 ] || falla "Shift+3 or the French 3 not let go as TIME"
+
+paso "3 and 1 held on a busy machine"
+for _ in $(seq "$(nproc)"); do timeout 20 sh -c 'while :; do :; done' & carga="${carga:-} $!"; done
+n=$(lineas)
+xdotool keydown 3; sleep 3; xdotool keyup 3; sleep 0.3
+[ "$(desde "$n" 'tecla abajo 51')" -gt 10 ] || falla "3 did not repeat"
+[ "$(desde "$n" 'tecla arriba 51')" = 1 ] || falla "3 was let go more than once"
+n=$(lineas)
+xdotool keydown 1; sleep 3
+[ "$(desde "$n" 'tecla abajo 49')" -gt 10 ] || falla "1 did not repeat"
+[ "$(desde "$n" 'tecla arriba 49')" = 0 ] || falla "1 was let go while held"
+[ "$(desde "$n" 'jugando=1')" = 0 ] || falla "the game started while 1 was held"
+kill $carga 2>/dev/null || true
+carga=
+
+paso "a double click on LEFT moves twice"
+# LEFT's hot spot; the game is armed, so moves only change where it starts.
+xdotool mousemove $((X + 59)) $((Y + 479)) click --repeat 2 --delay 90 1
+sleep 0.3
+xdotool keyup 1
+sleep 0.5
+grep -q 'tecla arriba 49 char_pos=2 ' "$traza" || falla "the game did not start two places left"
+xdotool mousemove $((X + 230)) $((Y + 282))
+
+paso "a game: moves with Q and P"
 sleep 1
 for k in q q p q p p p; do xdotool key "$k"; sleep 0.15; done
 paso "Exit from the menu"
@@ -60,6 +105,6 @@ ini="$trabajo/ZT-Kelv/ZT-Kelv.ini"
 cat "$ini"
 grep -qx 'Viewed=1' "$ini"
 grep -qx 'Use DirectionKeys=-1' "$ini"
-# A game dropped by Exit leaves no record.
-! grep -q 'GameA' "$ini"
+# A game dropped by Exit leaves the record as it was.
+grep -qx 'GameA=57' "$ini"
 paso "ok"

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -101,15 +100,49 @@ TEST_F(Botones, TappingLeftTwiceQuicklyMovesTwice) {
     const kel::Pantalla& p = k.p;
     baja(p.bot_func_a);  // armed: moves change the start position only
     ASSERT_EQ(k.st.char_pos, 4);
-    // As Qt delivers a double click: press, release, press, double click, release.
-    const QPoint izq = en(p.bot_left);
-    clic(p.bot_left);
-    QTest::mousePress(&ventana.cara(), Qt::LeftButton, {}, izq);
-    QMouseEvent doble(QEvent::MouseButtonDblClick, QPointF(izq), QPointF(ventana.cara().mapToGlobal(izq)),
-                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&ventana.cara(), &doble);
-    QTest::mouseRelease(&ventana.cara(), Qt::LeftButton, {}, izq);
+    // Through the window, as the platform sends it: Qt makes the second
+    // press a double click of its own.
+    QTest::mouseDClick(ventana.windowHandle(), Qt::LeftButton, {}, en(p.bot_left));
     EXPECT_EQ(k.st.char_pos, 2);
+    QTest::mouseDClick(ventana.windowHandle(), Qt::LeftButton, {}, en(p.bot_right));
+    EXPECT_EQ(k.st.char_pos, 4);
+}
+
+TEST_F(Botones, OnlyTheLeftButtonChoosesAMenuItem) {
+    bool abierto_tras_derecho = false, caja_tras_derecho = true;
+    QString ayuda;
+    luego(0, [&] {
+        QMenu* m = aparece<QMenu>();
+        ASSERT_NE(m, nullptr);
+        QAction* help = nullptr;
+        for (QAction* a : m->actions())
+            if (a->text() == "Help") help = a;
+        ASSERT_NE(help, nullptr);
+        const QPoint centro = m->actionGeometry(help).center();
+        RatonReal raton(m->windowHandle());
+        raton.mover(centro);
+        for (Qt::MouseButton b : {Qt::RightButton, Qt::MiddleButton}) {
+            raton.pulsar(centro, b);
+            raton.soltar(centro, b);
+        }
+        luego(100, [&, m, centro] {
+            abierto_tras_derecho = m->isVisible();
+            caja_tras_derecho = QApplication::activeModalWidget() != nullptr;
+            luego(0, [&] {
+                auto* caja = aparece<QMessageBox>();
+                ASSERT_NE(caja, nullptr);
+                ayuda = caja->windowTitle();
+                caja->button(QMessageBox::Ok)->click();
+            });
+            RatonReal izquierdo(m->windowHandle());
+            izquierdo.pulsar(centro, Qt::LeftButton, 600);
+            izquierdo.soltar(centro);
+        });
+    });
+    clic(k.p.bot_menu);
+    EXPECT_TRUE(abierto_tras_derecho);
+    EXPECT_FALSE(caja_tras_derecho);
+    EXPECT_EQ(ayuda, "Quorvane Kelvaro Simulator  (beta)");
 }
 
 TEST_F(Botones, TheMenuOpensBelowRightOfTheLogoAndItsItemsWork) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include "kelvaro.h"
@@ -23,4 +24,31 @@ protected:
         ventana.show();
         ASSERT_TRUE(QTest::qWaitFor([&] { return k.st.pintado == 1; }, 5000));
     }
+};
+
+// The mouse as the window system sends it, through Qt's own input path to
+// the window: Qt itself turns a second press soon after the first into a
+// double click, and each event is handled before the call returns.
+class RatonReal {
+public:
+    explicit RatonReal(QWindow* w) : w_(w) {}
+    // `ms` after the previous event.
+    void pulsar(QPoint p, Qt::MouseButton b = Qt::LeftButton, int ms = 100) {
+        botones_ |= b;
+        enviar(p, b, QEvent::MouseButtonPress, ms);
+    }
+    void soltar(QPoint p, Qt::MouseButton b = Qt::LeftButton, int ms = 60) {
+        botones_ &= ~b;
+        enviar(p, b, QEvent::MouseButtonRelease, ms);
+    }
+    void mover(QPoint p, int ms = 10) { enviar(p, Qt::NoButton, QEvent::MouseMove, ms); }
+
+private:
+    void enviar(QPoint p, Qt::MouseButton b, QEvent::Type tipo, int ms) {
+        QTest::lastMouseTimestamp += ms;
+        qt_handleMouseEvent(w_, QPointF(p), w_->mapToGlobal(QPointF(p)), botones_, b, tipo, Qt::NoModifier,
+                            QTest::lastMouseTimestamp);
+    }
+    QWindow* w_;
+    Qt::MouseButtons botones_;
 };

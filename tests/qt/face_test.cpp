@@ -148,17 +148,16 @@ TEST_F(Cara_, ReleaseAndClickGoToWhoTookThePress) {
          {{Raton::abajo, 4}, {Raton::arriba, 4}, {Raton::clic, 4}}},
         {"released elsewhere", [&](Cara& c) { baja(c, boton); sube(c, fuera); },
          {{Raton::abajo, 1}, {Raton::arriba, 1}}},
-        // As Qt delivers it: the second press, then the double click.
+        // As Qt delivers it to a widget: the second press comes only as the
+        // double click, and its release makes no click.
         {"double click",
          [&](Cara& c) {
              baja(c, boton);
              sube(c, boton);
-             baja(c, boton);
              raton(c, QEvent::MouseButtonDblClick, boton, Qt::LeftButton, Qt::LeftButton);
              sube(c, boton);
          },
-         {{Raton::abajo, 1}, {Raton::arriba, 1}, {Raton::clic, 1}, {Raton::abajo, 1}, {Raton::dobleclic, 1},
-          {Raton::arriba, 1}}},
+         {{Raton::abajo, 1}, {Raton::arriba, 1}, {Raton::clic, 1}, {Raton::dobleclic, 1}, {Raton::arriba, 1}}},
         {"second button while held",
          [&](Cara& c) {
              baja(c, boton);

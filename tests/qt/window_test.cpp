@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "encendido.h"
@@ -97,12 +98,77 @@ TEST_F(Dispositivo, ADoubleClickShowsTheBetaNoticeOnceAndItsSecondPressDragsNoth
     QTimer vigia;
     QObject::connect(&vigia, &QTimer::timeout, mirar);
     vigia.start(20);
-    // As Qt delivers it: press, release, press, double click, release.
-    QTimer::singleShot(10, &ventana, [&] { QTest::mouseRelease(&cara(), Qt::LeftButton, {}, p); });
-    QTest::mousePress(&cara(), Qt::LeftButton, {}, p);
-    QTest::mouseDClick(&cara(), Qt::LeftButton, {}, p);
+    // The first press drags until its release; the rest of the double
+    // click comes while it holds the mouse.
+    const QPoint antes = ventana.pos();
+    RatonReal raton(ventana.windowHandle());
+    QTimer::singleShot(10, &ventana, [&] {
+        raton.soltar(p);
+        raton.pulsar(p, Qt::LeftButton, 90);
+        raton.mover(p + QPoint(30, 20));
+        raton.soltar(p + QPoint(30, 20));
+    });
+    raton.pulsar(p);
     QTest::qWait(300);
     EXPECT_EQ(cajas, 1);
+    EXPECT_EQ(ventana.pos(), antes);
+}
+
+TEST_F(Dispositivo, AClickOnTheFaceCancelsThePendingPresses) {
+    const QPoint p = liso();
+    RatonReal raton(ventana.windowHandle());
+    const auto clic = [&] {
+        // The press drags until its release; released in place, it clicks.
+        QTimer::singleShot(10, &ventana, [&] { raton.soltar(p); });
+        raton.pulsar(p, Qt::LeftButton, 600);
+    };
+    tecla(QEvent::KeyPress, Qt::Key_1);
+    ASSERT_EQ(k.st.bot_a_pulsado, 1);
+    clic();
+    EXPECT_EQ(k.st.bot_a_pulsado, 0);
+    // Were the press still pending, its release would start a game here.
+    bool jugo = false;
+    QTimer::singleShot(200, &ventana, [&] {
+        jugo = k.st.jugando == 1;
+        if (jugo) pf.terminar();
+    });
+    tecla(QEvent::KeyRelease, Qt::Key_1);
+    QTest::qWait(250);
+    EXPECT_FALSE(jugo);
+
+    tecla(QEvent::KeyPress, Qt::Key_3);
+    ASSERT_EQ(k.st.bot_t_pulsado, 1);
+    clic();
+    tecla(QEvent::KeyRelease, Qt::Key_3);
+    EXPECT_EQ(k.st.bot_t_pulsado, 0);
+    EXPECT_EQ(k.st.time_apretado, 1) << "the release found no press to end";
+    EXPECT_EQ(ventana.pos(), QPoint(100, 3));
+}
+
+TEST_F(Dispositivo, HeldDigitKeysAsEitherKindOfXServerSendsThem) {
+    // With detectable repeat the server sends presses only; without it,
+    // each repeat is a release and a press that Qt marks as repeats.
+    for (bool pares : {false, true}) {
+        SCOPED_TRACE(pares ? "release and press pairs" : "presses only");
+        const auto sostener = [&](int key, const char* texto, const std::function<void()>& durante) {
+            tecla(QEvent::KeyPress, key, false, {}, texto);
+            for (int i = 0; i < 5; ++i) {
+                if (pares) tecla(QEvent::KeyRelease, key, true, {}, texto);
+                tecla(QEvent::KeyPress, key, pares, {}, texto);
+                durante();
+            }
+        };
+        sostener(Qt::Key_3, "3", [&] { EXPECT_EQ(k.st.viendo_alarma, 1); });
+        tecla(QEvent::KeyRelease, Qt::Key_3, false, {}, "3");
+        EXPECT_EQ(k.st.viendo_alarma, 0);
+        sostener(Qt::Key_1, "1", [&] {
+            EXPECT_EQ(k.st.bot_a_pulsado, 1);
+            EXPECT_EQ(k.st.jugando, 0);
+        });
+        // Back to the clock for the next round, the GAME A press cancelled.
+        k.st.bot_a_pulsado = 0;
+        tecla(QEvent::KeyRelease, Qt::Key_1, false, {}, "1");
+    }
 }
 
 TEST_F(Dispositivo, KeysWithTheirRepeats) {
@@ -130,6 +196,45 @@ TEST_F(Dispositivo, KeysWithTheirRepeats) {
     EXPECT_EQ(k.st.char_pos, 1);
     tecla(QEvent::KeyPress, Qt::Key_P, false, {}, "p");
     EXPECT_EQ(k.st.char_pos, 2);
+}
+
+TEST_F(Dispositivo, ShiftAndTheLayoutsSymbolsChangeNoKey) {
+    // As X sends them: the key's keycode, the state with Shift (bit 0) and
+    // the layout group (bits 13-14), and the text the key types.
+    const auto x = [&](QEvent::Type tipo, int key, quint32 keycode, quint32 estado, const QString& texto) {
+        QKeyEvent e(tipo, key, estado & 1 ? Qt::ShiftModifier : Qt::NoModifier, keycode, 0, estado, texto);
+        QCoreApplication::sendEvent(&cara(), &e);
+    };
+    ventana.teclado().usar_mapa("us,fr");
+    // The French layout (group 1) types " on the 3 key: TIME.
+    x(QEvent::KeyPress, Qt::Key_QuoteDbl, 12, 1 << 13, "\"");
+    EXPECT_EQ(k.st.time_apretado, 1);
+    x(QEvent::KeyRelease, Qt::Key_QuoteDbl, 12, 1 << 13, "\"");
+    EXPECT_EQ(k.st.time_apretado, 0);
+    x(QEvent::KeyPress, Qt::Key_Exclam, 10, 1, "!");  // Shift+1
+    EXPECT_EQ(k.st.bot_a_pulsado, 1);
+    x(QEvent::KeyPress, Qt::Key_Q, 24, 1, "Q");  // Shift+Q: LEFT
+    EXPECT_EQ(k.st.char_pos, 3);
+    x(QEvent::KeyRelease, Qt::Key_Q, 24, 1, "Q");
+    // On the French layout Q's place types a: no LEFT there.
+    x(QEvent::KeyPress, Qt::Key_A, 24, 1 << 13, "a");
+    EXPECT_EQ(k.st.char_pos, 3);
+    x(QEvent::KeyPress, Qt::Key_P, 33, 1 << 13, "p");
+    EXPECT_EQ(k.st.char_pos, 4);
+}
+
+TEST_F(Dispositivo, EscAndTheMenuKeyOpenTheMenu) {
+    for (int key : {Qt::Key_Escape, Qt::Key_Menu}) {
+        bool abierto = false;
+        QTimer::singleShot(50, &ventana, [&] {
+            QMenu* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            abierto = m != nullptr;
+            if (m) m->close();
+        });
+        tecla(QEvent::KeyPress, key);
+        tecla(QEvent::KeyRelease, key);
+        EXPECT_TRUE(abierto) << key;
+    }
 }
 
 TEST_F(Dispositivo, ThePromptIsAnEmptyInputBoxUnderTheProgramsTitle) {

@@ -1,0 +1,45 @@
+// The keyboard as the handlers see it. A key's code is the key's own, not
+// the character it types: Shift, Caps Lock and a layout whose digit row
+// types symbols change nothing. On X11 a held key sends its release only
+// when it is let go, however late its repeats reach us.
+#pragma once
+
+#include <memory>
+
+class QKeyEvent;
+struct xkb_keymap;
+
+namespace kel {
+
+// The code of a key by its place on an X keyboard: the Latin letter (as its
+// capital) or the digit it carries on the first level that has one, in
+// `grupo` first, then in the map's other layouts; 0 when it carries neither.
+int codigo_por_mapa(xkb_keymap* mapa, unsigned keycode, unsigned grupo);
+
+// The code for a Qt key alone, where no keyboard map is known: letters and
+// digits as typed, Esc 27, Menu 93, arrows 37-40; 0 for the rest.
+int codigo_por_tecla(const QKeyEvent& e);
+
+class Teclado {
+public:
+    // On X11: reads the keyboard's map, follows its changes, and asks the
+    // server for a held key's release only on let-go. Elsewhere: nothing.
+    Teclado();
+    ~Teclado();
+    Teclado(const Teclado&) = delete;
+    Teclado& operator=(const Teclado&) = delete;
+
+    // The key code of the keyboard handlers for this event, 0 for keys
+    // that work nothing. The keypad's digits are keys of their own.
+    int codigo(const QKeyEvent& e);
+    // The server sends no release while a key repeats.
+    bool repeticion_detectable() const;
+    // Reads keys with this map instead, layouts named as for setxkbmap.
+    void usar_mapa(const char* distribuciones);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d_;
+};
+
+}  // namespace kel
