@@ -79,6 +79,12 @@ public:
     virtual std::string leer_ajuste(const std::string& seccion, const std::string& clave) = 0;
     virtual bool escribir_ajuste(const std::string& seccion, const std::string& clave,
                                  const std::string& valor) = 0;
+    // The same, only when `condicion` accepts the entry's text as it stands in
+    // the store at the moment of writing (read again there, with no other
+    // copy of the program writing in between); false when it refuses.
+    virtual bool escribir_ajuste_si(const std::string& seccion, const std::string& clave,
+                                    const std::string& valor,
+                                    const std::function<bool(const std::string& guardado)>& condicion) = 0;
 
     // Draw this segment now, without waiting for the next paint; the face
     // `marco` stands for everything on it.

@@ -223,6 +223,12 @@ bool PlataformaQt::escribir_ajuste(const std::string& seccion, const std::string
     return ajustes_.escribir(seccion, clave, valor);
 }
 
+bool PlataformaQt::escribir_ajuste_si(const std::string& seccion, const std::string& clave,
+                                      const std::string& valor,
+                                      const std::function<bool(const std::string&)>& condicion) {
+    return ajustes_.escribir_si(seccion, clave, valor, condicion);
+}
+
 void PlataformaQt::repintar_ya(const Segmento& s) {
     if (cara_) cara_->repintar(s);
 }

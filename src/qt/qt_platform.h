@@ -44,6 +44,8 @@ public:
     std::string leer_ajuste(const std::string& seccion, const std::string& clave) override;
     bool escribir_ajuste(const std::string& seccion, const std::string& clave,
                          const std::string& valor) override;
+    bool escribir_ajuste_si(const std::string& seccion, const std::string& clave, const std::string& valor,
+                            const std::function<bool(const std::string&)>& condicion) override;
     void repintar_ya(const Segmento& s) override;
     std::string carpeta_programa() override;
     std::string linea_comandos() override;
