@@ -73,6 +73,9 @@ public:
     virtual void sonar(const std::string& ruta, int modo) = 0;
 
     virtual Respuesta mensaje(const Mensaje& m) = 0;
+    // A message's text on standard error after the program's name, its line
+    // breaks made plain: for what must be read even when no box can be drawn.
+    virtual void avisar_en_consola(const std::string& texto) = 0;
 
     // The per-user settings store: text under section and key; a missing
     // entry reads as the empty text. A write says whether it was stored.

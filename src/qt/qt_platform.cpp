@@ -16,6 +16,7 @@
 #include <bit>
 #include <cmath>
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <thread>
 
@@ -212,6 +213,12 @@ Respuesta PlataformaQt::mensaje(const Mensaje& m) {
         case QMessageBox::No: return Respuesta::no;
         default: return si_no ? Respuesta::no : Respuesta::ok;
     }
+}
+
+void PlataformaQt::avisar_en_consola(const std::string& texto) {
+    std::string t = texto_mensaje(texto).toStdString();
+    while (!t.empty() && t.back() == '\n') t.pop_back();
+    std::fprintf(stderr, "ZT-Kelv: %s\n", t.c_str());
 }
 
 std::string PlataformaQt::leer_ajuste(const std::string& seccion, const std::string& clave) {
