@@ -73,12 +73,21 @@ public:
     virtual void sonar(const std::string& ruta, int modo) = 0;
 
     virtual Respuesta mensaje(const Mensaje& m) = 0;
+    // A message's text on standard error after the program's name, its line
+    // breaks made plain: for what must be read even when no box can be drawn.
+    virtual void avisar_en_consola(const std::string& texto) = 0;
 
     // The per-user settings store: text under section and key; a missing
     // entry reads as the empty text. A write says whether it was stored.
     virtual std::string leer_ajuste(const std::string& seccion, const std::string& clave) = 0;
     virtual bool escribir_ajuste(const std::string& seccion, const std::string& clave,
                                  const std::string& valor) = 0;
+    // The same, only when `condicion` accepts the entry's text as it stands in
+    // the store at the moment of writing (read again there, with no other
+    // copy of the program writing in between); false when it refuses.
+    virtual bool escribir_ajuste_si(const std::string& seccion, const std::string& clave,
+                                    const std::string& valor,
+                                    const std::function<bool(const std::string& guardado)>& condicion) = 0;
 
     // Draw this segment now, without waiting for the next paint; the face
     // `marco` stands for everything on it.

@@ -53,10 +53,18 @@ void Kelvaro::clear_sprites() {
     p.s_mina[1].visible = p.s_tipo[1].visible = false;
 }
 
+double Kelvaro::record_guardado(const std::string& texto) {
+    const double r = valor(texto);
+    return r > 999 || r < 0 ? 0 : r;
+}
+
 void Kelvaro::save_hiscore() {
     if (st.puntos_tope == 1) st.puntos = 999;
     if (st.fin_juego == 1 && st.puntos > st.record_a) {
-        pf.escribir_ajuste("HiScores", "GameA", texto_numero(st.puntos));
+        // Another copy of the program may have stored a higher one meanwhile.
+        const double puntos = st.puntos;
+        pf.escribir_ajuste_si("HiScores", "GameA", texto_numero(puntos),
+                              [puntos](const std::string& guardado) { return puntos > record_guardado(guardado); });
         st.record_a = st.puntos;
     }
     despachar();  // still with fin_juego set: GAME A and TIME are dropped here

@@ -1,5 +1,9 @@
 #include "qt/ini_store.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -7,7 +11,10 @@
 #include <QLockFile>
 #include <QSaveFile>
 #include <QThread>
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -145,14 +152,84 @@ bool escribible(string_view seccion, string_view clave, string_view valor) {
            clave.find('=') == string_view::npos && clave.find_first_of(";#[") != 0 && !con_salto(valor);
 }
 
-// A missing file reads as empty; false when it is there but cannot be read.
-bool leer_archivo(const QString& ruta, std::string& t) {
-    QFile f(ruta);
-    if (!f.open(QIODevice::ReadOnly)) return !f.exists();
-    const QByteArray b = f.readAll();
-    if (f.error() != QFileDevice::NoError) return false;
-    t.assign(b.constData(), static_cast<std::size_t>(b.size()));
-    return true;
+// What was found at the path. Only a regular file (links followed) within
+// the bound is read or replaced: a FIFO would block the open, a device could
+// be endless or be renamed over, a huge file is no hand-written one.
+struct Leido {
+    enum Estado { falta, leido, ilegible, no_regular, grande } estado = falta;
+    std::string texto;
+    struct stat st {};  // of the file read
+};
+
+Leido::Estado comprobar(const struct stat& st) {
+    if (!S_ISREG(st.st_mode)) return Leido::no_regular;
+    return st.st_size > AlmacenIni::kMaximo ? Leido::grande : Leido::leido;
+}
+
+Leido leer_archivo(const QString& ruta) {
+    Leido l;
+    const QByteArray nombre = QFile::encodeName(ruta);
+    // stat first: opening a FIFO would wait for a writer.
+    struct stat st {};
+    if (::stat(nombre.constData(), &st) != 0) {
+        l.estado = errno == ENOENT || errno == ENOTDIR ? Leido::falta : Leido::ilegible;
+        return l;
+    }
+    l.estado = comprobar(st);
+    if (l.estado != Leido::leido) return l;
+    // Non-blocking and checked again on the open file, in case the path
+    // changed in between.
+    const int fd = ::open(nombre.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        l.estado = errno == ENOENT ? Leido::falta : Leido::ilegible;
+        return l;
+    }
+    if (::fstat(fd, &l.st) != 0) l.estado = Leido::ilegible;
+    else l.estado = comprobar(l.st);
+    // One byte past the bound tells a file that grew meanwhile.
+    constexpr std::size_t tope = static_cast<std::size_t>(AlmacenIni::kMaximo) + 1;
+    if (l.estado == Leido::leido) l.texto.reserve(static_cast<std::size_t>(l.st.st_size));
+    char buf[64 * 1024];
+    while (l.estado == Leido::leido) {
+        const ssize_t n = ::read(fd, buf, std::min(sizeof buf, tope - l.texto.size()));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) l.estado = Leido::ilegible;
+        if (n <= 0) break;
+        l.texto.append(buf, static_cast<std::size_t>(n));
+        if (l.texto.size() == tope) l.estado = Leido::grande;
+    }
+    ::close(fd);
+    if (l.estado != Leido::leido) l.texto.clear();
+    return l;
+}
+
+// The replacement keeps the replaced file's owner, group and mode: a run as
+// root must not hand the user's file to root. Giving a file away is for root
+// only; anyone else's replacement is theirs, as any new file.
+void conservar_dueno(QSaveFile& f, const struct stat& st) {
+    const int fd = f.handle();
+    if (fd < 0) return;
+    if (::fchown(fd, st.st_uid, st.st_gid) != 0) {
+        // Not root: at least the group, when the writer is in it.
+        [[maybe_unused]] const int r = ::fchown(fd, static_cast<uid_t>(-1), st.st_gid);
+    }
+    // After the chown, which clears set-user and set-group bits.
+    ::fchmod(fd, st.st_mode & 07777);
+}
+
+// Whether what was found can be used; a path that is left alone is said once
+// per store on standard error, since start-up alone reads several entries.
+bool utilizable(Leido::Estado estado, const QString& ruta, bool& avisado) {
+    if (estado != Leido::no_regular && estado != Leido::grande) return estado != Leido::ilegible;
+    if (!avisado) {
+        avisado = true;
+        const std::string por_que = estado == Leido::grande
+                                        ? "larger than " + std::to_string(AlmacenIni::kMaximo >> 20) + " MiB"
+                                        : "not a regular file";
+        std::fprintf(stderr, "ZT-Kelv: the settings file %s is %s; it is neither read nor written.\n",
+                     QFile::encodeName(ruta).constData(), por_que.c_str());
+    }
+    return false;
 }
 
 bool tomar(QLockFile& cerrojo) {
@@ -172,25 +249,39 @@ AlmacenIni::AlmacenIni(QString ruta) : ruta_(std::move(ruta)) {}
 
 std::string AlmacenIni::leer(const std::string& seccion, const std::string& clave) const {
     // No lock: a write replaces the file in one step.
-    std::string t;
-    if (ruta_.isEmpty() || !leer_archivo(ruta_, t)) return {};
-    const std::vector<Linea> ls = lineas(t);
+    if (ruta_.isEmpty()) return {};
+    const Leido l = leer_archivo(ruta_);
+    if (!utilizable(l.estado, ruta_, avisado_)) return {};
+    const std::vector<Linea> ls = lineas(l.texto);
     const Hallazgo h = buscar(ls, seccion, clave);
-    return h.entrada ? std::string(valor_de(t, *h.entrada)) : std::string();
+    return h.entrada ? std::string(valor_de(l.texto, *h.entrada)) : std::string();
 }
 
 bool AlmacenIni::escribir(const std::string& seccion, const std::string& clave, const std::string& valor) {
+    return escribir_si(seccion, clave, valor, nullptr);
+}
+
+bool AlmacenIni::escribir_si(const std::string& seccion, const std::string& clave, const std::string& valor,
+                             const std::function<bool(const std::string&)>& condicion) {
     if (ruta_.isEmpty() || !escribible(seccion, clave, valor)) return false;
     if (!QDir().mkpath(QFileInfo(ruta_).absolutePath())) return false;
     QLockFile cerrojo(ruta_ + QStringLiteral(".lock"));
     if (!tomar(cerrojo)) return false;
-    std::string antes;
-    if (!leer_archivo(ruta_, antes)) return false;
+    const Leido l = leer_archivo(ruta_);
+    if (!utilizable(l.estado, ruta_, avisado_)) return false;
+    const std::string& antes = l.texto;
+    if (condicion) {
+        const std::vector<Linea> ls = lineas(antes);
+        const Hallazgo h = buscar(ls, seccion, clave);
+        if (!condicion(h.entrada ? std::string(valor_de(antes, *h.entrada)) : std::string())) return false;
+    }
     const std::string despues = con_valor(antes, seccion, clave, valor);
     if (despues == antes) return true;
     QSaveFile f(ruta_);
+    if (!f.open(QIODevice::WriteOnly)) return false;
+    if (l.estado == Leido::leido) conservar_dueno(f, l.st);
     const auto n = static_cast<qint64>(despues.size());
-    return f.open(QIODevice::WriteOnly) && f.write(despues.data(), n) == n && f.commit();
+    return f.write(despues.data(), n) == n && f.commit();
 }
 
 }  // namespace kel

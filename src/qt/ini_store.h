@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <string>
 
 namespace kel {
@@ -27,9 +28,19 @@ namespace kel {
 // The file is replaced in one step (temporary file, sync, rename), so a
 // reader or a crash sees the old file or the new one, never half of one; the
 // read-change-write runs under a lock file, so two copies of the program keep
-// each other's entries. Nothing falls back to a system-wide file.
+// each other's entries. The replacement keeps the old file's owner, group and
+// mode; a link to the file stays a link. Nothing falls back to a system-wide
+// file.
+//
+// Only a regular file (links followed) of at most kMaximo bytes is read or
+// replaced. Anything else at the path (a FIFO, a device, a socket, a folder,
+// a larger file) reads as empty and refuses every write, and is left as it is;
+// a line on standard error says so, once per store. A missing file reads as
+// empty and the first write makes it.
 class AlmacenIni {
 public:
+    static constexpr long long kMaximo = 4LL << 20;  // bytes
+
     explicit AlmacenIni(QString ruta);
 
     // The value's raw text; empty when the file, section or key is missing or
@@ -43,10 +54,17 @@ public:
     // seconds.
     bool escribir(const std::string& seccion, const std::string& clave, const std::string& valor);
 
+    // The same, only when `condicion` accepts the entry's raw text as it is
+    // stored now (empty when there is none), read again under the lock: so
+    // another copy's write in between is seen before this one replaces it.
+    bool escribir_si(const std::string& seccion, const std::string& clave, const std::string& valor,
+                     const std::function<bool(const std::string&)>& condicion);
+
     const QString& ruta() const { return ruta_; }
 
 private:
     QString ruta_;
+    mutable bool avisado_ = false;  // the unusable path has been reported
 };
 
 }  // namespace kel

@@ -17,6 +17,7 @@
 #include <bit>
 #include <cmath>
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <thread>
 
@@ -233,6 +234,12 @@ Respuesta PlataformaQt::mensaje(const Mensaje& m) {
     }
 }
 
+void PlataformaQt::avisar_en_consola(const std::string& texto) {
+    std::string t = texto_mensaje(texto).toStdString();
+    while (!t.empty() && t.back() == '\n') t.pop_back();
+    std::fprintf(stderr, "ZT-Kelv: %s\n", t.c_str());
+}
+
 std::string PlataformaQt::leer_ajuste(const std::string& seccion, const std::string& clave) {
     return ajustes_.leer(seccion, clave);
 }
@@ -240,6 +247,12 @@ std::string PlataformaQt::leer_ajuste(const std::string& seccion, const std::str
 bool PlataformaQt::escribir_ajuste(const std::string& seccion, const std::string& clave,
                                    const std::string& valor) {
     return ajustes_.escribir(seccion, clave, valor);
+}
+
+bool PlataformaQt::escribir_ajuste_si(const std::string& seccion, const std::string& clave,
+                                      const std::string& valor,
+                                      const std::function<bool(const std::string&)>& condicion) {
+    return ajustes_.escribir_si(seccion, clave, valor, condicion);
 }
 
 void PlataformaQt::repintar_ya(const Segmento& s) {

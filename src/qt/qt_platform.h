@@ -41,9 +41,12 @@ public:
     void pausa_hasta(std::int64_t hasta) override;
     void sonar(const std::string& ruta, int modo) override;
     Respuesta mensaje(const Mensaje& m) override;
+    void avisar_en_consola(const std::string& texto) override;
     std::string leer_ajuste(const std::string& seccion, const std::string& clave) override;
     bool escribir_ajuste(const std::string& seccion, const std::string& clave,
                          const std::string& valor) override;
+    bool escribir_ajuste_si(const std::string& seccion, const std::string& clave, const std::string& valor,
+                            const std::function<bool(const std::string&)>& condicion) override;
     void repintar_ya(const Segmento& s) override;
     std::string carpeta_programa() override;
     std::string linea_comandos() override;

@@ -1,6 +1,7 @@
 // The start-up checks: a display the handheld fits on at its designed size,
-// and the sound files in the data folder. A failed check says why and ends
-// the program before anything is set up or stored.
+// and the sound files in the data folder. A failed check says why, in a box
+// and on standard error, and ends the program before anything is set up or
+// stored.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -28,6 +29,8 @@ long pixeles(int px, double twips_por_pixel) {
 }
 
 [[noreturn]] void no_arranca(Plataforma& pf, const std::string& texto) {
+    // First on standard error: Qt cannot draw the box on an 8-bit screen.
+    pf.avisar_en_consola(texto);
     Mensaje m;
     m.texto = texto;
     m.titulo = kTitulo;

@@ -41,8 +41,7 @@ void Kelvaro::Form_Load() {
 
     st.ext_hiscore = 0;
 
-    st.record_a = valor(pf.leer_ajuste("HiScores", "GameA"));
-    if (st.record_a > 999 || st.record_a < 0) st.record_a = 0;
+    st.record_a = record_guardado(pf.leer_ajuste("HiScores", "GameA"));
 
     st.usar_flechas = valor(pf.leer_ajuste("Setup", "Use DirectionKeys"));
     if (st.usar_flechas == 1) {

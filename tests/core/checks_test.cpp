@@ -1,9 +1,11 @@
 // The start-up checks of the display and the sound files: a failed one shows
-// its box and ends the program before anything is set up or stored.
+// its box, says the same on standard error, and ends the program before
+// anything is set up or stored.
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "fake/fake_platform.h"
 #include "kelvaro.h"
@@ -45,6 +47,7 @@ void fallido(const Arranque& a, const std::string& texto) {
     EXPECT_EQ(m.titulo, "Quorvane Kelvaro Simulator");
     EXPECT_EQ(m.icono, Icono::critico);
     EXPECT_EQ(m.botones, Botones::ok);
+    EXPECT_EQ(a.f.avisos, std::vector<std::string>{texto}) << "also for when the box cannot be drawn";
     EXPECT_TRUE(a.f.escritos.empty());
     EXPECT_FALSE(a.f.tic_activo);
     EXPECT_EQ(a.k.st.modo_reloj, 0);
@@ -81,6 +84,7 @@ TEST(Comprobaciones, Display) {
             EXPECT_TRUE(a.cargado);
             EXPECT_EQ(a.f.estado_salida, 0);
             EXPECT_EQ(a.k.st.modo_reloj, 1);
+            EXPECT_TRUE(a.f.avisos.empty());
             continue;
         }
         fallido(a, *c.mensaje);

@@ -16,6 +16,7 @@ TEST_F(Record, StoredOnlyWhenStrictlyHigher) {
     } casos[] = {{57, 40, 0, "57", 57}, {40, 40, 0, nullptr, 40}, {12, 40, 0, nullptr, 40},
                  {3, 40, 1, "999", 999}, {0, 999, 1, nullptr, 999}, {1, 0, 0, "1", 1}};
     for (const auto& c : casos) {
+        f.ajustes.clear();  // the store holds no higher one
         f.escritos.clear();
         st.puntos = c.puntos;
         st.record_a = c.record;
@@ -28,6 +29,31 @@ TEST_F(Record, StoredOnlyWhenStrictlyHigher) {
             EXPECT_TRUE(f.escritos.empty()) << c.puntos;
         EXPECT_EQ(st.record_a, c.despues);
         EXPECT_EQ(st.fin_juego, 0);
+    }
+}
+
+TEST_F(Record, AHigherOneStoredByAnotherCopyIsKept) {
+    // What the store holds when a game ends with 301, against the 40 this
+    // copy read at its start; the reading rule decides, out of 0..999 is 0.
+    const struct {
+        const char* guardado;  // nullptr: no entry
+        bool escrito;
+    } casos[] = {{"700", false}, {"301", false},  {"301 points", false}, {"300.5", true}, {"1000", true},
+                 {"-5", true},   {"abc", true},   {"", true},            {nullptr, true}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.guardado ? c.guardado : "none");
+        f.ajustes.clear();
+        if (c.guardado) f.ajustes["HiScores/GameA"] = c.guardado;
+        f.escritos.clear();
+        st.puntos = 301;
+        st.record_a = 40;
+        st.puntos_tope = 0;
+        st.fin_juego = 1;
+        k.entrar([&] { k.save_hiscore(); });
+        if (c.escrito) EXPECT_EQ(f.escritos, std::vector<std::string>{"HiScores/GameA=301"});
+        else EXPECT_TRUE(f.escritos.empty());
+        EXPECT_EQ(f.ajustes["HiScores/GameA"], c.escrito ? "301" : c.guardado);
+        EXPECT_EQ(st.record_a, 301) << "this copy shows its own score as the record, as before";
     }
 }
 

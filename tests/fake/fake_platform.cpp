@@ -168,6 +168,13 @@ bool FakePlataforma::escribir_ajuste(const std::string& seccion, const std::stri
     return true;
 }
 
+bool FakePlataforma::escribir_ajuste_si(const std::string& seccion, const std::string& clave,
+                                        const std::string& valor,
+                                        const std::function<bool(const std::string&)>& condicion) {
+    if (!condicion(leer_ajuste(seccion, clave))) return false;
+    return escribir_ajuste(seccion, clave, valor);
+}
+
 double FakePlataforma::azar() {
     if (azares.empty()) return azar_fijo;
     const double r = azares.front();

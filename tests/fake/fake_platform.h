@@ -76,6 +76,7 @@ public:
     std::int64_t fin_sonido = 0;
 
     std::vector<Mensaje> mensajes;
+    std::vector<std::string> avisos;  // texts said on standard error, as given
     std::deque<Respuesta> respuestas;  // answers to the next boxes; default: the box's default
 
     std::map<std::string, std::string> ajustes;  // "Section/Key"
@@ -96,9 +97,12 @@ public:
     void pausa_hasta(std::int64_t hasta) override;
     void sonar(const std::string& ruta, int modo) override;
     Respuesta mensaje(const Mensaje& m) override;
+    void avisar_en_consola(const std::string& texto) override { avisos.push_back(texto); }
     std::string leer_ajuste(const std::string& seccion, const std::string& clave) override;
     bool escribir_ajuste(const std::string& seccion, const std::string& clave,
                          const std::string& valor) override;
+    bool escribir_ajuste_si(const std::string& seccion, const std::string& clave, const std::string& valor,
+                            const std::function<bool(const std::string&)>& condicion) override;
     void repintar_ya(const Segmento& s) override { repintados.push_back(&s); }
     std::string carpeta_programa() override { return carpeta; }
     std::string linea_comandos() override { return linea; }

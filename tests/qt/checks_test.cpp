@@ -1,12 +1,13 @@
 // The program's run on the real platform: a failed start-up check answered
-// in its box ends it with status 1 before the window shows; the command line
-// keeps the options Qt takes for its own.
+// in its box ends it with status 1 before the window shows, and says why on
+// standard error too; the command line keeps the options Qt takes for its own.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMessageBox>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -113,6 +114,55 @@ TEST_F(Programa, WithEverySoundItRunsUntilTheWindowClosesWithStatusZero) {
     EXPECT_EQ(c.estado, 0);
     EXPECT_TRUE(c.ventana_vista);
     EXPECT_TRUE(c.textos.empty()) << c.textos.join("|").toStdString();
+}
+
+// The real program on screens it refuses, made by the offscreen platform:
+// the reason is on standard error, under the program's name and with plain
+// line breaks, while its box still waits for an answer.
+TEST(ProgramaReal, AFailedCheckSaysWhyOnStandardError) {
+    const struct {
+        const char* que;
+        int ancho, alto, dpi;
+        QByteArray dice;
+    } casos[] = {
+        {"640 x 480", 640, 480, 96,
+         "ZT-Kelv: You need 800*600 with 16bits color depth or higher resolution to run this program.\n"},
+        {"large fonts", 1024, 768, 120,
+         "ZT-Kelv: This program only works with small fonts!\n"
+         "Please, change you display configuration and try again\n"},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.que);
+        const QString config = dir.filePath("pantalla.json");
+        QFile f(config);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QStringLiteral(R"({"screens": [{"name": "s", "x": 0, "y": 0, "width": %1, "height": %2, "logicalDpi": %3}]})")
+                    .arg(c.ancho)
+                    .arg(c.alto)
+                    .arg(c.dpi)
+                    .toUtf8());
+        f.close();
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + config);
+        e.insert("QT_ENABLE_HIGHDPI_SCALING", "0");  // the dpi as it is, not scaled back to 96
+        e.insert("XDG_CONFIG_HOME", dir.path());
+        QProcess p;
+        p.setProcessEnvironment(e);
+        p.setReadChannel(QProcess::StandardError);
+        p.start(KEL_PROGRAMA, {});
+        QByteArray err;
+        QElapsedTimer desde;
+        desde.start();
+        while (!err.contains(c.dice) && p.state() != QProcess::NotRunning && desde.elapsed() < 10000) {
+            p.waitForReadyRead(100);
+            err += p.readAllStandardError();
+        }
+        EXPECT_TRUE(err.contains(c.dice)) << err.toStdString();
+        EXPECT_EQ(p.state(), QProcess::Running) << "its box waits for an answer";
+        p.kill();
+        p.waitForFinished(5000);
+    }
 }
 
 TEST(LineaDeComandos, TheRawLineKeepsQtsOwnOptions) {

@@ -1,13 +1,24 @@
 // The settings file: read as a person wrote it, rewritten with every other
-// byte kept, whole after a killed writer, shared by two writers.
+// byte kept, whole after a killed writer, shared by two writers; only a
+// regular file of a sane size is touched, and it keeps its owner.
+#include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <functional>
+#include <iostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -201,6 +212,222 @@ TEST(AlmacenIni, TwoWritersKeepEachOthersEntries) {
         for (const char* k : {"A", "B"}) faltan += ini.leer("Two", k + std::to_string(i)) != std::to_string(i);
     EXPECT_EQ(faltan, 0);
     EXPECT_EQ(contenido(ruta).substr(0, cabeza.size()), cabeza);
+}
+
+// What stands at a path, to see that it was left as it was.
+struct Huella {
+    bool existe = false;
+    mode_t modo = 0;
+    dev_t dispositivo = 0;
+    ino_t nodo = 0;
+    off_t tamano = 0;
+    std::string enlace;  // a link's target
+    bool operator==(const Huella&) const = default;
+};
+
+Huella huella(const QString& ruta) {
+    Huella h;
+    struct stat st {};
+    const QByteArray n = QFile::encodeName(ruta);
+    if (::lstat(n.constData(), &st) != 0) return h;
+    h = {true, st.st_mode, st.st_rdev, st.st_ino, st.st_size, {}};
+    char destino[4096];
+    const ssize_t largo = ::readlink(n.constData(), destino, sizeof destino);
+    if (largo > 0) h.enlace.assign(destino, static_cast<std::size_t>(largo));
+    return h;
+}
+
+std::ostream& operator<<(std::ostream& os, const Huella& h) {
+    return os << (h.existe ? "" : "missing ") << std::oct << h.modo << std::dec << " ino " << h.nodo << " size "
+              << h.tamano << (h.enlace.empty() ? "" : " -> " + h.enlace);
+}
+
+// Everything in a folder, sorted.
+std::string nombres(const QTemporaryDir& dir) {
+    QStringList l = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden);
+    l.sort();
+    return l.join(' ').toStdString();
+}
+
+struct Salida {
+    bool a_tiempo = false;
+    int codigo = -1;
+    std::string out, err;
+};
+
+// The writer's run, killed if it outlives its deadline: what could block
+// must not hang the tests.
+Salida correr_escritor(const QStringList& args) {
+    QProcess p;
+    p.start(KEL_ESCRITOR_INI, args);
+    Salida s;
+    s.a_tiempo = p.waitForFinished(10000);
+    if (!s.a_tiempo) {
+        p.kill();
+        p.waitForFinished(5000);
+    }
+    s.codigo = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    s.out = p.readAllStandardOutput().toStdString();
+    s.err = p.readAllStandardError().toStdString();
+    return s;
+}
+
+TEST(AlmacenIni, WhatIsNotARegularFileIsNeitherReadNorReplaced) {
+    const bool root = ::geteuid() == 0;
+    int enchufe = -1;
+    const auto maximo = static_cast<std::size_t>(kel::AlmacenIni::kMaximo);
+    const std::string grande = ("[HiScores]\nGameA=5\n" + relleno(maximo)).substr(0, maximo + 1);
+    const char* const no_regular = "not a regular file";
+    const struct {
+        const char* que;
+        const char* por_que;  // as said on standard error
+        // Makes it at `ruta`; false when it cannot be made here.
+        std::function<bool(QTemporaryDir&, const QString& ruta)> poner;
+    } casos[] = {
+        // Opening it for reading would wait for a writer forever.
+        {"a FIFO", no_regular, [](QTemporaryDir&, const QString& ruta) {
+             EXPECT_EQ(::mkfifo(QFile::encodeName(ruta).constData(), 0644), 0);
+             return true;
+         }},
+        // A zero device of its own, so that a replacement would harm nothing;
+        // without the right to make one, the machine's, which only root
+        // could replace.
+        {"a link to an endless character device", no_regular, [root](QTemporaryDir& dir, const QString& ruta) {
+             const QByteArray cero = QFile::encodeName(dir.filePath("zero"));
+             const bool propio = ::mknod(cero.constData(), S_IFCHR | 0666, makedev(1, 5)) == 0;
+             if (!propio && root) return false;
+             EXPECT_EQ(::symlink(propio ? cero.constData() : "/dev/zero", QFile::encodeName(ruta).constData()), 0);
+             return true;
+         }},
+        {"a Unix socket", no_regular, [&enchufe](QTemporaryDir&, const QString& ruta) {
+             sockaddr_un donde{};
+             donde.sun_family = AF_UNIX;
+             const QByteArray n = QFile::encodeName(ruta);
+             EXPECT_LT(static_cast<std::size_t>(n.size()), sizeof donde.sun_path);
+             std::memcpy(donde.sun_path, n.constData(), std::min(sizeof donde.sun_path - 1, static_cast<std::size_t>(n.size())));
+             enchufe = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             EXPECT_EQ(::bind(enchufe, reinterpret_cast<sockaddr*>(&donde), sizeof donde), 0);
+             return true;
+         }},
+        {"a folder", no_regular, [](QTemporaryDir&, const QString& ruta) {
+             EXPECT_TRUE(QDir().mkdir(ruta));
+             return true;
+         }},
+        {"a file one byte above the bound", "larger than 4 MiB", [&grande](QTemporaryDir&, const QString& ruta) {
+             poner(ruta, grande);
+             return true;
+         }},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.que);
+        QTemporaryDir dir;
+        const QString ruta = dir.filePath("ZT-Kelv.ini");
+        if (!c.poner(dir, ruta)) {
+            std::cout << "[ SKIPPED  ] " << c.que << ": no device can be made here, and root could replace the machine's\n";
+            continue;
+        }
+        const Huella antes = huella(ruta), destino = huella(dir.filePath("zero"));
+        const std::string habia = nombres(dir);
+
+        // Reads, then writes, in a process of its own.
+        const Salida s = correr_escritor({ruta, "HiScores", "GameA", "leer"});
+        ASSERT_TRUE(s.a_tiempo) << "hangs";
+        EXPECT_EQ(s.out, "\n") << "reads as empty";
+        EXPECT_EQ(s.codigo, 1) << "the write is refused";
+        EXPECT_EQ(s.err, "ZT-Kelv: the settings file " + ruta.toStdString() + " is " + c.por_que +
+                             "; it is neither read nor written.\n")
+            << "said once, for the read and the write";
+
+        EXPECT_EQ(huella(ruta), antes);
+        EXPECT_EQ(huella(dir.filePath("zero")), destino);
+        EXPECT_EQ(nombres(dir), habia) << "nothing left beside it";
+        if (antes.tamano == static_cast<off_t>(grande.size())) {
+            EXPECT_TRUE(mismo_texto(contenido(ruta), grande));
+        }
+        if (enchufe >= 0) ::close(enchufe);
+        enchufe = -1;
+    }
+
+    // At the bound itself the file is still read.
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath("ZT-Kelv.ini");
+    poner(ruta, grande.substr(0, maximo));
+    EXPECT_EQ(kel::AlmacenIni(ruta).leer("HiScores", "GameA"), "5");
+}
+
+// The record rule as a store sees it: above the number stored now.
+std::function<bool(const std::string&)> sobre(double puntos) {
+    return [puntos](const std::string& guardado) { return puntos > kel::valor(guardado); };
+}
+
+TEST(AlmacenIni, ARecordNeverLowersWhatAnotherCopyStored) {
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath("ZT-Kelv.ini");
+    poner(ruta, "; mine\n[HiScores]\nGameA=100\n");
+    kel::AlmacenIni a(ruta), b(ruta);  // two copies of the program, both started at 100
+    ASSERT_TRUE(a.escribir_si("HiScores", "GameA", "700", sobre(700)));
+    EXPECT_FALSE(b.escribir_si("HiScores", "GameA", "301", sobre(301)));
+    EXPECT_FALSE(b.escribir_si("HiScores", "GameA", "700", sobre(700))) << "not above";
+    EXPECT_EQ(contenido(ruta), "; mine\n[HiScores]\nGameA=700\n");
+    EXPECT_TRUE(b.escribir_si("HiScores", "GameA", "701", sobre(701)));
+    EXPECT_EQ(a.leer("HiScores", "GameA"), "701");
+
+    // The stored one is read again once the lock is had: another copy that
+    // stores 900 while this one waits for the lock is seen.
+    QLockFile cerrojo(ruta + ".lock");
+    ASSERT_TRUE(cerrojo.tryLock(0));
+    QProcess tercero;
+    tercero.start(KEL_ESCRITOR_INI, {ruta, "HiScores", "GameA", "record", "800"});
+    ASSERT_TRUE(tercero.waitForStarted(5000));
+    QThread::msleep(500);  // well into its wait, which lasts two seconds
+    poner(ruta, "; mine\n[HiScores]\nGameA=900\n");
+    cerrojo.unlock();
+    ASSERT_TRUE(tercero.waitForFinished(10000));
+    EXPECT_EQ(tercero.exitCode(), 1) << "800 was stored";
+    EXPECT_EQ(contenido(ruta), "; mine\n[HiScores]\nGameA=900\n");
+}
+
+TEST(AlmacenIni, ALinkToAFileElsewhereIsFollowedAndKept) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("dotfiles"));
+    const QString archivo = dir.filePath("dotfiles/kelvaro.ini"), ruta = dir.filePath("ZT-Kelv.ini");
+    poner(archivo, "[Alarm]\nHora=7\n");
+    ASSERT_EQ(::symlink("dotfiles/kelvaro.ini", QFile::encodeName(ruta).constData()), 0);
+    kel::AlmacenIni ini(ruta);
+    EXPECT_EQ(ini.leer("Alarm", "Hora"), "7");
+    ASSERT_TRUE(ini.escribir("Alarm", "Minuto", "5"));
+    EXPECT_EQ(huella(ruta).enlace, "dotfiles/kelvaro.ini");
+    EXPECT_EQ(contenido(archivo), "[Alarm]\nHora=7\nMinuto=5\n");
+    EXPECT_EQ(nombres(dir), "ZT-Kelv.ini dotfiles");
+}
+
+TEST(AlmacenIni, ARewriteKeepsTheOwnerGroupAndMode) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can hand a file to another user";
+    constexpr uid_t kNadie = 65534;
+    for (const bool por_enlace : {false, true}) {
+        SCOPED_TRACE(por_enlace ? "through a link" : "the file itself");
+        QTemporaryDir dir;
+        const QString ruta = dir.filePath("ZT-Kelv.ini");
+        const QString archivo = por_enlace ? dir.filePath("elsewhere.ini") : ruta;
+        poner(archivo, "[Alarm]\nHora=7\n");
+        const QByteArray n = QFile::encodeName(archivo);
+        ASSERT_EQ(::chown(n.constData(), kNadie, kNadie), 0);
+        ASSERT_EQ(::chmod(n.constData(), 0604), 0);  // no mode a new file would get
+        if (por_enlace) {
+            ASSERT_EQ(::symlink(n.constData(), QFile::encodeName(ruta).constData()), 0);
+        }
+        struct stat antes {};
+        ASSERT_EQ(::stat(n.constData(), &antes), 0);
+
+        ASSERT_TRUE(kel::AlmacenIni(ruta).escribir("Alarm", "Minuto", "5"));
+        struct stat despues {};
+        ASSERT_EQ(::stat(n.constData(), &despues), 0);
+        EXPECT_NE(despues.st_ino, antes.st_ino) << "replaced, not written in place";
+        EXPECT_EQ(contenido(archivo), "[Alarm]\nHora=7\nMinuto=5\n");
+        EXPECT_EQ(despues.st_uid, kNadie);
+        EXPECT_EQ(despues.st_gid, kNadie);
+        EXPECT_EQ(despues.st_mode & 07777, 0604u);
+    }
 }
 
 }  // namespace
