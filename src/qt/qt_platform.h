@@ -74,6 +74,9 @@ public:
     Monitor monitor() override;
     std::string buscar_archivo(const std::string& ruta) override;
 
+    // The face's tick as it runs, to be looked at: its kind, interval, state.
+    const QTimer& tic() const { return tic_; }
+
 private:
     Cara* cara_ = nullptr;
     QElapsedTimer reloj_;

@@ -2,6 +2,9 @@
 // and the demo scripts behind it.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <string>
+
 #include "fake/fake_platform.h"
 #include "kelvaro.h"
 
@@ -87,6 +90,49 @@ TEST_F(Reloj, AlarmTimeWhileTimeIsHeld) {
         EXPECT_EQ(r.digitos(), "10:10AM");
         EXPECT_FALSE(visto(r.p.bombero));
     }
+}
+
+TEST_F(Reloj, AlarmHoursEitherSideOfNoon) {
+    const struct {
+        const char *hora, *minuto, *digitos;
+    } casos[] = {
+        {"11", "45", "11:45AM"}, {"12", "5", "12:05PM"}, {"13", "20", " 1:20PM"}, {"1", "0", " 1:00AM"},
+    };
+    for (const auto& c : casos) {
+        Mano r;
+        r.arrancar({{"Alarm/Hora", c.hora}, {"Alarm/Minuto", c.minuto}});
+        r.time(2000, true);
+        std::string mientras;
+        r.f.en(2100, [&] { mientras = r.digitos(); });
+        r.f.correr(2200);
+        EXPECT_EQ(mientras, c.digitos) << c.hora << ":" << c.minuto;
+    }
+}
+
+TEST_F(Reloj, TheBarrelManAndTheDemoStepOnEveryTickWhileTimeIsHeld) {
+    arrancar();
+    int tics = 0, barril = 0, demo = 0;
+    const auto contadores = [&] { return std::array{st.demo_c1, st.demo_c2, st.demo_c3, st.demo_c4}; };
+    const auto tic = f.al_tic;
+    f.al_tic = [&] {
+        const bool sujeto = st.viendo_alarma == 1;
+        const int paso = st.barril_paso;
+        const auto antes = contadores();
+        tic();
+        if (!sujeto) return;
+        ++tics;
+        barril += st.barril_paso != paso;
+        demo += contadores() != antes;
+    };
+    time(1000, true);
+    std::string mientras;
+    f.en(10900, [&] { mientras = digitos(); });
+    time(11000, false);
+    f.correr(11500);
+    EXPECT_EQ(tics, 10);
+    EXPECT_EQ(barril, tics) << "mueve_tipobarril on every tick";
+    EXPECT_EQ(demo, tics) << "a demo step on every tick";
+    EXPECT_EQ(mientras, "12:00AM") << "the alarm time stays while held";
 }
 
 TEST_F(Reloj, AlarmDrawnAtMostEvery190msUnlessAMoveButtonWasLetGo) {

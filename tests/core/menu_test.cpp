@@ -97,6 +97,30 @@ TEST_F(Menu, HelpText) {
     EXPECT_EQ(t.substr(t.size() - fin.size()), fin);
 }
 
+TEST_F(Menu, HelpTextInFull) {
+    arrancar();
+    f.elecciones = {kelMenu::mnu_Help};
+    k.entrar([&] { k.bot_menu_Click(); });
+    ASSERT_EQ(f.mensajes.size(), 1u);
+    // LF CR breaks a line, LF CR CR leaves an empty one.
+    const std::string lin = "\n\r", par = "\n\r\r";
+    const std::string esperado =
+        par + " .QRB. ~Software~, who wrote this program, has no tie with Halvren Instruments." + lin +
+        "Kelvaro and Tickora are trademarks of Halvren Instruments, the maker of the handheld." + par +
+        "Quick Instructions: " + lin +
+        "To start the game use the [1] and  [2] keys, (Game A/Game B)" + lin +
+        "To move the character use the [Q] and  [P] keys, (Left/Right)" + lin +
+        "(For all functions, you can use the mouse as your fingers on the real machine)" + par +
+        "This is the first beta release,  don't expect perfect simulation and a free bug program at "
+        "this time. " + lin +
+        "Please note the graphics in this version are not cleared yet (due to a lack of time and "
+        "motivation), the next version will contain possibly more and better images as usually in "
+        "QRB simulators." + lin +
+        "Visit our web-site for new versions of this and many others programs." + par +
+        "www.qrb-software.example/kel/";
+    EXPECT_EQ(f.mensajes[0].texto, esperado);
+}
+
 TEST_F(Menu, BetaNotice) {
     arrancar();
     k.entrar([&] { k.msg_beta(); });

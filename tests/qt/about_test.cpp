@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,72 @@ TEST_F(Acerca, OkUnloadsIt) {
     EXPECT_FALSE(d.isVisible());
     EXPECT_FALSE(caja.cargada);
     EXPECT_EQ(d.result(), QDialog::Accepted);
+}
+
+// Each element inside its container at its designed place and size (twips,
+// 15 to the pixel; inside a picture panel, from the inside of its border),
+// with its designed text and face. The faces are set in pixels, at the size
+// their points have on a 96 dpi screen.
+TEST(AcercaDiseno, ElementsAtTheirPlacesWithTheirFaces) {
+    PlataformaWeb pf;
+    kel::Kelvaro k{pf};
+    kel::kelabout caja{k};
+    kel::CajaAcerca d{caja};  // never shown: Timer2 has not moved the icon
+    const QStringList sans{"MS Sans Serif", "Liberation Sans", "DejaVu Sans"};
+    const QStringList arial{"Arial", "Liberation Sans", "DejaVu Sans"};
+    const QStringList system{"System", "Liberation Sans", "DejaVu Sans"};
+    enum Estilo { normal = 0, negrita = 1, cursiva = 2, subrayada = 4 };
+    const struct {
+        const char *nombre, *contenedor;  // "": the window itself
+        int left, top, ancho, alto;
+        const char* texto;  // nullptr: no text
+        const QStringList* familias;  // nullptr: no text, the face is not looked at
+        double puntos;
+        int estilo;
+    } elementos[] = {
+        {"Frame3D1", "", 60, -60, 4275, 3075, nullptr, nullptr, 0, 0},
+        {"Image1", "Frame3D1", 1620, 210, 1035, 645, nullptr, nullptr, 0, 0},
+        {"Image2", "Frame3D1", 2655, 290, 480, 480, nullptr, nullptr, 0, 0},
+        {"Frame1", "Frame3D1", 120, 855, 4035, 1335, nullptr, nullptr, 0, 0},
+        {"Picture1", "Frame1", 180, 420, 675, 675, nullptr, nullptr, 0, 0},
+        {"Picture2", "Picture1", 60, 60, 495, 495, nullptr, nullptr, 0, 0},
+        {"Label6", "Frame1", 960, 240, 2175, 195, "Quorvane Kelvaro Simulator", &sans, 8.25, normal},
+        {"Label1", "Frame1", 1140, 460, 1815, 195, "(Beta)", &arial, 6.75, normal},
+        {"Label4", "Frame1", 900, 720, 2235, 195, "Version: 0.2.0", &sans, 8.25, normal},
+        {"Label5", "Frame1", 960, 1020, 2175, 195, "Made in Corvella, Spain", &sans, 8.25, normal},
+        {"Picture4", "Frame1", 3240, 580, 615, 375, nullptr, nullptr, 0, 0},
+        {"Command1", "Picture4", 0, 0, 555, 315, "OK", &system, 9.75, negrita},
+        {"Picture3", "Frame3D1", 120, 2280, 4035, 675, nullptr, nullptr, 0, 0},
+        {"Label3", "Picture3", 660, 300, 2895, 255, "www.qrb-software.example/kel/", &arial, 9.75,
+         cursiva | subrayada},
+        {"Image10", "Picture3", 60, 360, 480, 480, nullptr, nullptr, 0, 0},
+    };
+    const auto px = [](int twips) { return static_cast<int>(std::lround(twips / 15.0)); };
+    for (const auto& e : elementos) {
+        SCOPED_TRACE(e.nombre);
+        auto* w = d.findChild<QWidget*>(QLatin1String(e.nombre));
+        ASSERT_NE(w, nullptr);
+        // A picture panel's elements stand on the inside of its border.
+        QWidget* contenedor = w->parentWidget();
+        if (contenedor != &d && contenedor->objectName().isEmpty()) {
+            EXPECT_EQ(contenedor->geometry(), contenedor->parentWidget()->contentsRect());
+            contenedor = contenedor->parentWidget();
+        }
+        EXPECT_EQ(contenedor == &d ? QString() : contenedor->objectName(), QLatin1String(e.contenedor));
+        EXPECT_EQ(w->geometry(), QRect(px(e.left), px(e.top), px(e.ancho), px(e.alto)));
+        if (!e.texto) continue;
+        EXPECT_EQ(w->property("text").toString(), QLatin1String(e.texto));
+        const QFont f = w->font();
+        EXPECT_EQ(f.families(), *e.familias);
+        EXPECT_EQ(f.pixelSize(), std::lround(e.puntos * 96 / 72));
+        EXPECT_EQ(f.bold(), (e.estilo & negrita) != 0);
+        EXPECT_EQ(f.italic(), (e.estilo & cursiva) != 0);
+        EXPECT_EQ(f.underline(), (e.estilo & subrayada) != 0);
+        if (auto* l = qobject_cast<QLabel*>(w)) {
+            EXPECT_EQ(l->alignment() & Qt::AlignHorizontal_Mask,
+                      std::string(e.nombre) == "Label3" ? Qt::AlignLeft : Qt::AlignHCenter);
+        }
+    }
 }
 
 // From the pop-up menu of the main window: shown modally beside the window

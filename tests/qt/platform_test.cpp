@@ -1,9 +1,14 @@
 // The Qt platform: waits, settings, message text, chance.
+#include <QDateTime>
 #include <QFile>
+#include <QTime>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <cstdlib>
+#include <ctime>
+#include <optional>
 #include <string>
 
 #include "qt/qt_platform.h"
@@ -103,6 +108,43 @@ TEST(Plataforma, SettingsSurviveACorruptFile) {
     // The store can still be written and read afterwards.
     EXPECT_TRUE(pf.escribir_ajuste("Kelvaro", "HiScore", "20"));
     EXPECT_EQ(pf.leer_ajuste("Kelvaro", "HiScore"), "20");
+}
+
+// The process's time zone for a while; the one before comes back after.
+class ZonaHoraria {
+public:
+    explicit ZonaHoraria(const char* tz) {
+        if (const char* v = std::getenv("TZ")) antes_ = v;
+        setenv("TZ", tz, 1);
+        tzset();
+    }
+    ~ZonaHoraria() {
+        if (antes_) setenv("TZ", antes_->c_str(), 1);
+        else unsetenv("TZ");
+        tzset();
+    }
+
+private:
+    std::optional<std::string> antes_;
+};
+
+TEST(Plataforma, TimeOfDayIsLocalTime) {
+    // +5:30, far from UTC and off the whole hour; written out, so no zone
+    // database is needed.
+    ZonaHoraria india("IST-5:30");
+    ASSERT_EQ(QDateTime::currentDateTime().offsetFromUtc(), 5 * 3600 + 30 * 60);
+    kel::PlataformaQt pf;
+    const int antes = QTime::currentTime().msecsSinceStartOfDay();
+    const kel::HoraDelDia h = pf.hora_del_dia();
+    const int despues = QTime::currentTime().msecsSinceStartOfDay();
+    const int leida = ((h.h * 60 + h.m) * 60 + h.s) * 1000 + h.ms;
+    // Between the two readings, unless midnight fell between them.
+    if (antes <= despues) {
+        EXPECT_GE(leida, antes);
+        EXPECT_LE(leida, despues);
+    } else {
+        EXPECT_TRUE(leida >= antes || leida <= despues) << leida;
+    }
 }
 
 TEST(Plataforma, ChanceRepeatsItsSeed) {
