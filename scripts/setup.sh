@@ -9,7 +9,7 @@ paquetes=(
   libsdl2-dev libgtest-dev libgmock-dev libxcb1-dev
   libxcb-xkb-dev libxkbcommon-dev libxkbcommon-x11-dev
   fonts-dejavu-core fonts-liberation2
-  xvfb xdotool
+  xvfb xdotool x11-xkb-utils
 )
 
 faltan=()
