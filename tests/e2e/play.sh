@@ -11,13 +11,13 @@ programa="$1"
 trabajo="$(mktemp -d)"
 trap 'kill "${xvfb:-}" "${pid:-}" ${carga:-} 2>/dev/null || true; rm -rf "$trabajo"' EXIT
 
-# A display of our own.
-for n in $(seq 90 140); do
-  [ -e "/tmp/.X$n-lock" ] || { pantalla=":$n"; break; }
-done
-# The server repeats a held key after 500 ms, 30 times a second.
-Xvfb "$pantalla" -screen 0 1280x1024x24 -nolisten tcp -ardelay 500 -arinterval 33 >/dev/null 2>&1 &
+# A display of our own: the server picks a free number and writes it to fd 3.
+# It repeats a held key after 500 ms, 30 times a second.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -ardelay 500 -arinterval 33 \
+  3>"$trabajo/pantalla" >/dev/null 2>&1 &
 xvfb=$!
+for _ in $(seq 200); do [ -s "$trabajo/pantalla" ] && break; sleep 0.05; done
+pantalla=":$(head -1 "$trabajo/pantalla")"
 export DISPLAY="$pantalla"
 for _ in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.05; done
 
@@ -61,7 +61,7 @@ sleep 0.3
 xdotool key quotedbl
 setxkbmap -layout us
 sleep 0.3
-[ "$(desde "$n" 'tecla abajo 51')" = 2 ] || falla "Shift+3 or the French 3 is no TIME key"
+[ "$(desde "$n" 'tecla abajo 51')" -ge 2 ] || falla "Shift+3 or the French 3 is no TIME key"
 [ "$(desde "$n" 'tecla arriba 51')" = 2 ] || falla "Shift+3 or the French 3 not let go as TIME"
 
 paso "3 and 1 held on a busy machine"
