@@ -104,9 +104,12 @@ TEST_F(Dispositivo, ADoubleClickShowsTheBetaNoticeOnceAndItsSecondPressDragsNoth
     RatonReal raton(ventana.windowHandle());
     QTimer::singleShot(10, &ventana, [&] {
         raton.soltar(p);
+        // Were the second press to drag, this would come inside its drag.
+        QTimer::singleShot(10, &ventana, [&] {
+            raton.mover(p + QPoint(30, 20));
+            raton.soltar(p + QPoint(30, 20));
+        });
         raton.pulsar(p, Qt::LeftButton, 90);
-        raton.mover(p + QPoint(30, 20));
-        raton.soltar(p + QPoint(30, 20));
     });
     raton.pulsar(p);
     QTest::qWait(300);
