@@ -232,6 +232,13 @@ bool utilizable(Leido::Estado estado, const QString& ruta, bool& avisado) {
     return false;
 }
 
+// The raw text of an entry in the file's text; empty when it is not there.
+std::string valor_guardado(const std::string& texto, const std::string& seccion, const std::string& clave) {
+    const std::vector<Linea> ls = lineas(texto);
+    const Hallazgo h = buscar(ls, seccion, clave);
+    return h.entrada ? std::string(valor_de(texto, *h.entrada)) : std::string();
+}
+
 bool tomar(QLockFile& cerrojo) {
     cerrojo.setStaleLockTime(kCerrojoViejo);
     const QDeadlineTimer plazo(kEsperaCerrojo);
@@ -252,9 +259,7 @@ std::string AlmacenIni::leer(const std::string& seccion, const std::string& clav
     if (ruta_.isEmpty()) return {};
     const Leido l = leer_archivo(ruta_);
     if (!utilizable(l.estado, ruta_, avisado_)) return {};
-    const std::vector<Linea> ls = lineas(l.texto);
-    const Hallazgo h = buscar(ls, seccion, clave);
-    return h.entrada ? std::string(valor_de(l.texto, *h.entrada)) : std::string();
+    return valor_guardado(l.texto, seccion, clave);
 }
 
 bool AlmacenIni::escribir(const std::string& seccion, const std::string& clave, const std::string& valor) {
@@ -270,11 +275,7 @@ bool AlmacenIni::escribir_si(const std::string& seccion, const std::string& clav
     const Leido l = leer_archivo(ruta_);
     if (!utilizable(l.estado, ruta_, avisado_)) return false;
     const std::string& antes = l.texto;
-    if (condicion) {
-        const std::vector<Linea> ls = lineas(antes);
-        const Hallazgo h = buscar(ls, seccion, clave);
-        if (!condicion(h.entrada ? std::string(valor_de(antes, *h.entrada)) : std::string())) return false;
-    }
+    if (condicion && !condicion(valor_guardado(antes, seccion, clave))) return false;
     const std::string despues = con_valor(antes, seccion, clave, valor);
     if (despues == antes) return true;
     QSaveFile f(ruta_);

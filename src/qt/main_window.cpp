@@ -20,9 +20,7 @@ void trazar(const Kelvaro& core, const char* que, const std::string& detalle) {
     if (!activa) return;
     const Estado& st = core.st;
     std::fprintf(stderr, "ZT-Kelv: %s %s char_pos=%d jugando=%d bot_a_pulsado=%d time_apretado=%d\n", que,
-                 detalle.c_str(), st.char_pos, st.jugando,
-                 st.bot_a_pulsado, st.time_apretado);
-    std::fflush(stderr);
+                 detalle.c_str(), st.char_pos, st.jugando, st.bot_a_pulsado, st.time_apretado);
 }
 
 const char* nombre_evento(Raton e) {
@@ -70,12 +68,14 @@ void despachar_raton(Kelvaro& core, const Segmento& objetivo, Raton evento, int 
         // double click, and a button's press: a quick tap twice on LEFT moves
         // twice.
         switch (evento) {
+            case Raton::dobleclic:
+                if (&objetivo == &p.marco) {
+                    core.entrar([&] { core.marco_DblClick(); });
+                    break;
+                }
+                [[fallthrough]];  // on a button, the second press
             case Raton::abajo:
                 if (m.abajo) core.entrar([&] { (core.*m.abajo)(boton, 0, x, y); });
-                break;
-            case Raton::dobleclic:
-                if (&objetivo == &p.marco) core.entrar([&] { core.marco_DblClick(); });
-                else if (m.abajo) core.entrar([&] { (core.*m.abajo)(boton, 0, x, y); });
                 break;
             case Raton::arriba:
                 if (m.arriba) core.entrar([&] { (core.*m.arriba)(boton, 0, x, y); });

@@ -11,7 +11,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 
 namespace kel {
@@ -38,6 +38,8 @@ int codigo_grupo(xkb_keymap* mapa, xkb_keycode_t k, xkb_layout_index_t g) {
     return 0;
 }
 
+}  // namespace
+
 xkb_keymap* mapa_de_nombres(xkb_context* ctx, const char* distribuciones) {
     xkb_rule_names nombres{};
     nombres.rules = "evdev";
@@ -45,8 +47,6 @@ xkb_keymap* mapa_de_nombres(xkb_context* ctx, const char* distribuciones) {
     nombres.layout = distribuciones;
     return xkb_keymap_new_from_names(ctx, &nombres, XKB_KEYMAP_COMPILE_NO_FLAGS);
 }
-
-}  // namespace
 
 int codigo_por_mapa(xkb_keymap* mapa, unsigned keycode, unsigned grupo) {
     if (!mapa || !xkb_keycode_is_legal_x11(keycode)) return 0;
@@ -122,12 +122,12 @@ struct Teclado::Impl : QAbstractNativeEventFilter {
     }
 
     void leer_mapa_x11() {
+        caducado = false;
         if (!x || dispositivo < 0) return;
         if (xkb_keymap* nuevo = xkb_x11_keymap_new_from_device(ctx, x, dispositivo, XKB_KEYMAP_COMPILE_NO_FLAGS)) {
             xkb_keymap_unref(mapa);
             mapa = nuevo;
         }
-        caducado = false;
     }
 
     bool nativeEventFilter(const QByteArray& tipo, void* mensaje, qintptr*) override {

@@ -7,6 +7,7 @@
 #include <memory>
 
 class QKeyEvent;
+struct xkb_context;
 struct xkb_keymap;
 
 namespace kel {
@@ -15,6 +16,11 @@ namespace kel {
 // capital) or the digit it carries on the first level that has one, in
 // `grupo` first, then in the map's other layouts; 0 when it carries neither.
 int codigo_por_mapa(xkb_keymap* mapa, unsigned keycode, unsigned grupo);
+
+// A keyboard map compiled from layout names as setxkbmap takes them ("us",
+// "ru,us"), on a pc105 keyboard; null when they name none. The caller
+// releases it with xkb_keymap_unref.
+xkb_keymap* mapa_de_nombres(xkb_context* ctx, const char* distribuciones);
 
 // The code for a Qt key alone, where no keyboard map is known: letters and
 // digits as typed, Esc 27, Menu 93, arrows 37-40; 0 for the rest.

@@ -3,7 +3,6 @@
 #include <xkbcommon/xkbcommon.h>
 
 #include <gtest/gtest.h>
-#include <memory>
 
 #include "qt/teclado.h"
 
@@ -12,13 +11,7 @@ namespace {
 struct Mapa {
     xkb_context* ctx = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
     xkb_keymap* km = nullptr;
-    explicit Mapa(const char* distribuciones) {
-        xkb_rule_names n{};
-        n.rules = "evdev";
-        n.model = "pc105";
-        n.layout = distribuciones;
-        km = xkb_keymap_new_from_names(ctx, &n, XKB_KEYMAP_COMPILE_NO_FLAGS);
-    }
+    explicit Mapa(const char* distribuciones) : km(kel::mapa_de_nombres(ctx, distribuciones)) {}
     ~Mapa() {
         xkb_keymap_unref(km);
         xkb_context_unref(ctx);
