@@ -92,8 +92,6 @@ public:
     void perder_vida_abajo();
     void clear_sprites();
     void save_hiscore();
-    // The record as stored: the reading rule, anything outside 0..999 as 0.
-    static double record_guardado(const std::string& texto);
     // game/score.cpp
     void add_point(double a);
     void clear_miss();

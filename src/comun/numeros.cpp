@@ -54,6 +54,11 @@ double valor(const std::string& texto) {
     return negativo ? -v : v;
 }
 
+double record_guardado(const std::string& texto) {
+    const double r = valor(texto);
+    return r > 999 || r < 0 ? 0 : r;
+}
+
 std::string texto_numero(double v) {
     char buf[64];
     const auto r = std::to_chars(buf, buf + sizeof buf, v == 0 ? 0.0 : v);

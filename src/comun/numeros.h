@@ -11,6 +11,9 @@ namespace kel {
 // double reads as +/- infinity, so it fails every range test.
 double valor(const std::string& texto);
 
+// A stored Game A record: its number when it is 0 to 999, 0 otherwise.
+double record_guardado(const std::string& texto);
+
 // A number as plain decimal text without leading zeros ("57", "-1", "12.5").
 std::string texto_numero(double v);
 

@@ -53,11 +53,6 @@ void Kelvaro::clear_sprites() {
     p.s_mina[1].visible = p.s_tipo[1].visible = false;
 }
 
-double Kelvaro::record_guardado(const std::string& texto) {
-    const double r = valor(texto);
-    return r > 999 || r < 0 ? 0 : r;
-}
-
 void Kelvaro::save_hiscore() {
     if (st.puntos_tope == 1) st.puntos = 999;
     if (st.fin_juego == 1 && st.puntos > st.record_a) {

@@ -10,7 +10,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QScreen>
-#include <QStandardPaths>
+#include <QDir>
 #include <QUrl>
 #include <QStringList>
 #include <QTime>
@@ -29,8 +29,15 @@
 namespace kel {
 
 QString ruta_ajustes() {
-    const QString carpeta = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    return carpeta.isEmpty() ? QString() : carpeta + QStringLiteral("/ZT-Kelv/ZT-Kelv.ini");
+    // A relative $XDG_CONFIG_HOME is no base folder: the file would move
+    // with the current folder.
+    QString carpeta = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (!carpeta.startsWith(QLatin1Char('/'))) {
+        const QString casa = QDir::homePath();
+        if (casa.isEmpty()) return {};
+        carpeta = casa + QStringLiteral("/.config");
+    }
+    return carpeta + QStringLiteral("/ZT-Kelv/ZT-Kelv.ini");
 }
 
 QString texto_mensaje(const std::string& texto) {

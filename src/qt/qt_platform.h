@@ -23,7 +23,7 @@ class Cara;
 QString texto_mensaje(const std::string& texto);
 
 // The settings file: ZT-Kelv/ZT-Kelv.ini in the user's configuration folder
-// ($XDG_CONFIG_HOME, else ~/.config); empty when there is none.
+// ($XDG_CONFIG_HOME when it is absolute, else ~/.config).
 QString ruta_ajustes();
 
 class PlataformaQt : public Plataforma {

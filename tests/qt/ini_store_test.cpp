@@ -1,13 +1,17 @@
-// The settings file: read as a person wrote it, rewritten with every other
-// byte kept, whole after a killed writer, shared by two writers; only a
-// regular file of a sane size is touched, and it keeps its owner.
+// The settings file on a real file system: whole after a killed writer or a
+// failed write, shared by two writers under either of its names, never
+// grown past its bound; only a regular file is touched, and it keeps its
+// owner; what a run as root makes in a user's folder is the user's.
 #include <QDir>
 #include <QFile>
-#include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -25,6 +29,7 @@
 
 #include "qt/ini_store.h"
 #include "comun/numeros.h"
+#include "textos_largos.h"
 
 namespace {
 
@@ -41,103 +46,6 @@ void poner(const QString& ruta, const std::string& t) {
     QFile f(ruta);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     ASSERT_EQ(f.write(t.data(), static_cast<qint64>(t.size())), static_cast<qint64>(t.size()));
-}
-
-// Where two texts part, shown briefly: a 1 MB file is no message.
-::testing::AssertionResult mismo_texto(const std::string& hay, const std::string& quiero) {
-    if (hay == quiero) return ::testing::AssertionSuccess();
-    const auto [a, b] = std::mismatch(hay.begin(), hay.end(), quiero.begin(), quiero.end());
-    const std::size_t en = static_cast<std::size_t>(a - hay.begin());
-    const std::size_t desde = en > 20 ? en - 20 : 0;
-    return ::testing::AssertionFailure() << "texts part at byte " << en << " of " << hay.size() << "/"
-                                         << quiero.size() << ": got \"" << hay.substr(desde, 50)
-                                         << "\", want \"" << quiero.substr(desde, 50) << "\"";
-}
-
-std::string relleno(std::size_t bytes) {
-    std::string t;
-    for (int i = 0; t.size() < bytes; ++i) {
-        t += "; line " + std::to_string(i) + " of a long note: ñandú, 1,2,3 = \"x\"\n";
-        if (i % 100 == 0) t += "[Notes" + std::to_string(i) + "]\nHora=99\n";
-    }
-    return t;
-}
-
-struct Caso {
-    const char* que;
-    std::string archivo;
-    std::string seccion, clave, leido;  // a read, and its raw text
-    double numero;                      // what the reading rule makes of it
-    std::string w_seccion, w_clave, w_valor;
-    std::string despues;  // the whole file after that write
-};
-
-TEST(AlmacenIni, HandWrittenFilesReadAndRewrittenByteForByte) {
-    const std::string mucho = relleno(1 << 20);
-    const std::vector<Caso> casos = {
-        {"comments and a lower-case [general]", "; Kelvaro\n# kept by hand\n[general]\nviewed=1\n",
-         "General", "Viewed", "1", 1, "HiScores", "GameA", "25",
-         "; Kelvaro\n# kept by hand\n[general]\nviewed=1\n\n[HiScores]\nGameA=25\n"},
-        {"blanks around names and =", "[ Alarm ]\n  Hora = 7\n\tMinuto\t=\t30 \n", "Alarm", "Minuto",
-         "\t30 ", 30, "Alarm", "Hora", "8", "[ Alarm ]\n  Hora =8\n\tMinuto\t=\t30 \n"},
-        {"CRLF line ends", "[Setup]\r\nUse DirectionKeys=1\r\n\r\n[Alarm]\r\nHora=6\r\n", "Setup",
-         "Use DirectionKeys", "1", 1, "Setup", "Brightness", "1",
-         "[Setup]\r\nUse DirectionKeys=1\r\nBrightness=1\r\n\r\n[Alarm]\r\nHora=6\r\n"},
-        {"trailing blanks and a stray CR", "[Alarm]\r\nHora=7 \r\r\n", "Alarm", "Hora", "7 \r", 7, "HiScores",
-         "GameA", "3", "[Alarm]\r\nHora=7 \r\r\n\r\n[HiScores]\r\nGameA=3\r\n"},
-        {"UTF-8 BOM", "\xEF\xBB\xBF[Alarm]\nHora=6\n", "Alarm", "Hora", "6", 6, "Alarm", "Minuto", "15",
-         "\xEF\xBB\xBF[Alarm]\nHora=6\nMinuto=15\n"},
-        {"NUL bytes", "[HiScores]\nGameA=42\0 old\n[Setup]\n; \0\nBrightness=1\n"s, "HiScores", "GameA",
-         "42\0 old"s, 42, "Setup", "Brightness", "0", "[HiScores]\nGameA=42\0 old\n[Setup]\n; \0\nBrightness=0\n"s},
-        {"non-ASCII text", "[Alarm]\n; despertador de María: ¡a las 7!\nHora=7\n[Notas]\nTítulo=Ça va, ñandú\n",
-         "Alarm", "Hora", "7", 7, "Alarm", "Minuto", "5",
-         "[Alarm]\n; despertador de María: ¡a las 7!\nHora=7\nMinuto=5\n[Notas]\nTítulo=Ça va, ñandú\n"},
-        {"commas", "[Alarm]\nHora=7,5\nMinuto=30,\n", "Alarm", "Hora", "7,5", 7, "Alarm", "Minuto", "0",
-         "[Alarm]\nHora=7,5\nMinuto=0\n"},
-        {"letter case", "[SETUP]\nuse directionkeys=0\n", "Setup", "Use DirectionKeys", "0", 0, "Setup",
-         "Use DirectionKeys", "-1", "[SETUP]\nuse directionkeys=-1\n"},
-        {"the first of two wins; a second section is searched too",
-         "[Alarm]\nHora=5\nHora=6\n\n[alarm]\nHora=7\nMinuto=9\n", "Alarm", "Hora", "5", 5, "Alarm", "Minuto", "8",
-         "[Alarm]\nHora=5\nHora=6\n\n[alarm]\nHora=7\nMinuto=8\n"},
-        {"a new key follows its section's last entry",
-         "[Alarm]\nHora=7\n; arrow keys below\n\n[Setup]\nBrightness=1\n", "Setup", "Brightness", "1", 1, "Alarm",
-         "Minuto", "30", "[Alarm]\nHora=7\nMinuto=30\n; arrow keys below\n\n[Setup]\nBrightness=1\n"},
-        {"no line end at the end", "[Alarm]\nHora=7", "Alarm", "Hora", "7", 7, "Alarm", "Minuto", "30",
-         "[Alarm]\nHora=7\nMinuto=30\n"},
-        {"lines that mean nothing", "Viewed=1\n[General\nnot an entry\n=5\n[]\nViewed=2\n", "General", "Viewed", "",
-         0, "General", "Viewed", "1", "Viewed=1\n[General\nViewed=1\nnot an entry\n=5\n[]\nViewed=2\n"},
-        {"an empty file", "", "General", "Viewed", "", 0, "General", "Viewed", "1", "[General]\nViewed=1\n"},
-        {"1 MB", "[Alarm]\nHora=7\n" + mucho + "[HiScores]\nGameA=12\n", "HiScores", "GameA", "12", 12, "Alarm",
-         "Minuto", "9", "[Alarm]\nHora=7\nMinuto=9\n" + mucho + "[HiScores]\nGameA=12\n"},
-    };
-    QTemporaryDir dir;
-    const QString ruta = dir.filePath("ZT-Kelv.ini");
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.que);
-        poner(ruta, c.archivo);
-        kel::AlmacenIni ini(ruta);
-        const std::string leido = ini.leer(c.seccion, c.clave);
-        EXPECT_TRUE(mismo_texto(leido, c.leido));
-        EXPECT_EQ(kel::valor(leido), c.numero);
-        ASSERT_TRUE(ini.escribir(c.w_seccion, c.w_clave, c.w_valor));
-        EXPECT_TRUE(mismo_texto(contenido(ruta), c.despues));
-        EXPECT_EQ(ini.leer(c.w_seccion, c.w_clave), c.w_valor);
-    }
-}
-
-TEST(AlmacenIni, RefusesWhatWouldNotReadBack) {
-    QTemporaryDir dir;
-    const QString ruta = dir.filePath("ZT-Kelv.ini");
-    const std::string archivo = "[Alarm]\nHora=7\n";
-    poner(ruta, archivo);
-    kel::AlmacenIni ini(ruta);
-    const std::vector<std::array<std::string, 3>> malos = {
-        {"", "Hora", "1"},         {"Alarm", "", "1"},       {" Alarm", "Hora", "1"}, {"Alarm", "Hora ", "1"},
-        {"Al]arm", "Hora", "1"},   {"Alarm", "Ho=ra", "1"},  {"Alarm", ";Hora", "1"}, {"Alarm", "[Hora", "1"},
-        {"Alarm", "Ho\nra", "1"},  {"Alarm", "Hora", "1\n[X]"}, {"Alarm", "Hora", "1\r"},
-    };
-    for (const auto& [s, k, v] : malos) EXPECT_FALSE(ini.escribir(s, k, v)) << s << "/" << k << "=" << v;
-    EXPECT_EQ(contenido(ruta), archivo);
 }
 
 TEST(AlmacenIni, MissingFilesAndFailedWrites) {
@@ -257,8 +165,10 @@ struct Salida {
 
 // The writer's run, killed if it outlives its deadline: what could block
 // must not hang the tests.
-Salida correr_escritor(const QStringList& args) {
+// `en_el_hijo` runs in the child before the writer starts.
+Salida correr_escritor(const QStringList& args, const std::function<void()>& en_el_hijo = {}) {
     QProcess p;
+    if (en_el_hijo) p.setChildProcessModifier(en_el_hijo);
     p.start(KEL_ESCRITOR_INI, args);
     Salida s;
     s.a_tiempo = p.waitForFinished(10000);
@@ -277,7 +187,7 @@ TEST(AlmacenIni, WhatIsNotARegularFileIsNeitherReadNorReplaced) {
     int enchufe = -1;
     const auto maximo = static_cast<std::size_t>(kel::AlmacenIni::kMaximo);
     const std::string grande = ("[HiScores]\nGameA=5\n" + relleno(maximo)).substr(0, maximo + 1);
-    const char* const no_regular = "not a regular file";
+    const char* const no_regular = "is not a regular file";
     const struct {
         const char* que;
         const char* por_que;  // as said on standard error
@@ -313,7 +223,12 @@ TEST(AlmacenIni, WhatIsNotARegularFileIsNeitherReadNorReplaced) {
              EXPECT_TRUE(QDir().mkdir(ruta));
              return true;
          }},
-        {"a file one byte above the bound", "larger than 4 MiB", [&grande](QTemporaryDir&, const QString& ruta) {
+        {"a loop of links", "cannot be read (Too many levels of symbolic links)",
+         [](QTemporaryDir&, const QString& ruta) {
+             EXPECT_EQ(::symlink("ZT-Kelv.ini", QFile::encodeName(ruta).constData()), 0);
+             return true;
+         }},
+        {"a file one byte above the bound", "is larger than 4 MiB", [&grande](QTemporaryDir&, const QString& ruta) {
              poner(ruta, grande);
              return true;
          }},
@@ -334,7 +249,7 @@ TEST(AlmacenIni, WhatIsNotARegularFileIsNeitherReadNorReplaced) {
         ASSERT_TRUE(s.a_tiempo) << "hangs";
         EXPECT_EQ(s.out, "\n") << "reads as empty";
         EXPECT_EQ(s.codigo, 1) << "the write is refused";
-        EXPECT_EQ(s.err, "ZT-Kelv: the settings file " + ruta.toStdString() + " is " + c.por_que +
+        EXPECT_EQ(s.err, "ZT-Kelv: the settings file " + ruta.toStdString() + " " + c.por_que +
                              "; it is neither read nor written.\n")
             << "said once, for the read and the write";
 
@@ -357,8 +272,26 @@ TEST(AlmacenIni, WhatIsNotARegularFileIsNeitherReadNorReplaced) {
 
 // The record rule as a store sees it: above the number stored now.
 std::function<bool(const std::string&)> sobre(double puntos) {
-    return [puntos](const std::string& guardado) { return puntos > kel::valor(guardado); };
+    return [puntos](const std::string& guardado) { return puntos > kel::record_guardado(guardado); };
 }
+
+// Another copy of the program holding the lock.
+struct Tenido {
+    QByteArray ruta;
+    int fd = -1;
+    bool tomado = false;
+    explicit Tenido(const QString& r) : ruta(QFile::encodeName(r)) {
+        fd = ::open(ruta.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        tomado = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    }
+    void soltar() {
+        if (fd < 0) return;
+        ::unlink(ruta.constData());
+        ::close(fd);
+        fd = -1;
+    }
+    ~Tenido() { soltar(); }
+};
 
 TEST(AlmacenIni, ARecordNeverLowersWhatAnotherCopyStored) {
     QTemporaryDir dir;
@@ -374,14 +307,14 @@ TEST(AlmacenIni, ARecordNeverLowersWhatAnotherCopyStored) {
 
     // The stored one is read again once the lock is had: another copy that
     // stores 900 while this one waits for the lock is seen.
-    QLockFile cerrojo(ruta + ".lock");
-    ASSERT_TRUE(cerrojo.tryLock(0));
+    Tenido cerrojo(ruta + ".lock");
+    ASSERT_TRUE(cerrojo.tomado);
     QProcess tercero;
     tercero.start(KEL_ESCRITOR_INI, {ruta, "HiScores", "GameA", "record", "800"});
     ASSERT_TRUE(tercero.waitForStarted(5000));
     QThread::msleep(500);  // well into its wait, which lasts two seconds
     poner(ruta, "; mine\n[HiScores]\nGameA=900\n");
-    cerrojo.unlock();
+    cerrojo.soltar();
     ASSERT_TRUE(tercero.waitForFinished(10000));
     EXPECT_EQ(tercero.exitCode(), 1) << "800 was stored";
     EXPECT_EQ(contenido(ruta), "; mine\n[HiScores]\nGameA=900\n");
@@ -429,5 +362,165 @@ TEST(AlmacenIni, ARewriteKeepsTheOwnerGroupAndMode) {
         EXPECT_EQ(despues.st_mode & 07777, 0604u);
     }
 }
+
+// The child may write no file larger than `bytes`, and a write beyond gets
+// an error instead of the signal that would end it: a disk that fills up.
+std::function<void()> limite_de_archivo(rlim_t bytes) {
+    return [bytes] {
+        const rlimit l{bytes, bytes};
+        ::setrlimit(RLIMIT_FSIZE, &l);
+        ::signal(SIGXFSZ, SIG_IGN);
+    };
+}
+
+TEST(AlmacenIni, AWriteThatCannotBeCompletedLeavesTheOldFileAndSaysSo) {
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath("ZT-Kelv.ini");
+    const std::string antes = "[HiScores]\nGameA=57\n" + relleno(5500);
+    poner(ruta, antes);
+    // The notice's flag, written on the first start, makes the file larger
+    // than the limit.
+    const Salida s = correr_escritor({ruta, "General", "Viewed", "leer"}, limite_de_archivo(4096));
+    ASSERT_TRUE(s.a_tiempo);
+    EXPECT_EQ(s.codigo, 1) << "reported as written";
+    EXPECT_EQ(s.err, "ZT-Kelv: the settings file " + ruta.toStdString() + " could not be written: File too large.\n");
+    EXPECT_TRUE(mismo_texto(contenido(ruta), antes));
+    EXPECT_EQ(nombres(dir), "ZT-Kelv.ini") << "nothing left beside it";
+    // A file that grows no larger than the limit is still written.
+    const Salida t = correr_escritor({ruta, "HiScores", "GameA", "record", "99"}, limite_de_archivo(8192));
+    EXPECT_EQ(t.codigo, 0) << t.err;
+    EXPECT_EQ(kel::AlmacenIni(ruta).leer("HiScores", "GameA"), "99");
+}
+
+TEST(AlmacenIni, AWriteNeverTakesTheFileOverTheBound) {
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath("ZT-Kelv.ini");
+    const auto maximo = static_cast<std::size_t>(kel::AlmacenIni::kMaximo);
+    const std::string cabeza = "[HiScores]\nGameA=5\n";
+    const std::string antes = (cabeza + relleno(maximo)).substr(0, maximo - 4);
+    poner(ruta, antes);
+    const Salida s = correr_escritor({ruta, "General", "Viewed", "leer"});
+    EXPECT_EQ(s.codigo, 1);
+    EXPECT_EQ(s.err, "ZT-Kelv: the settings file " + ruta.toStdString() +
+                         " could not be written: it would grow larger than 4 MiB.\n");
+    EXPECT_TRUE(mismo_texto(contenido(ruta), antes));
+    // A value of the same length keeps the size, and the file stays in use.
+    kel::AlmacenIni ini(ruta);
+    EXPECT_TRUE(ini.escribir("HiScores", "GameA", "7"));
+    EXPECT_EQ(ini.leer("HiScores", "GameA"), "7");
+}
+
+TEST(AlmacenIni, TwoNamesOfOneFileShareItsLock) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("dotfiles"));
+    const QString archivo = dir.filePath("dotfiles/kelvaro.ini"), enlace = dir.filePath("ZT-Kelv.ini");
+    ASSERT_EQ(::symlink("dotfiles/kelvaro.ini", QFile::encodeName(enlace).constData()), 0);
+    // Two copies end a game at once, one started through the link, the
+    // other through the file's own name: the higher record stays.
+    for (int ronda = 0; ronda < 40; ++ronda) {
+        SCOPED_TRACE("round " + std::to_string(ronda));
+        poner(archivo, "[HiScores]\nGameA=100\n");
+        QProcess alto, bajo;
+        alto.start(KEL_ESCRITOR_INI, {ronda % 2 ? enlace : archivo, "HiScores", "GameA", "record", "300"});
+        bajo.start(KEL_ESCRITOR_INI, {ronda % 2 ? archivo : enlace, "HiScores", "GameA", "record", "200"});
+        for (QProcess* p : {&alto, &bajo}) ASSERT_TRUE(p->waitForFinished(10000));
+        ASSERT_EQ(alto.exitCode(), 0);
+        ASSERT_EQ(contenido(archivo), "[HiScores]\nGameA=300\n");
+    }
+    EXPECT_EQ(huella(enlace).enlace, "dotfiles/kelvaro.ini");
+}
+
+TEST(AlmacenIni, OnlyARegularFileIsALock) {
+    const std::string archivo = "[HiScores]\nGameA=5\n";
+    const struct {
+        const char* que;
+        std::function<void(QTemporaryDir&, const QByteArray& cerrojo)> poner;
+    } casos[] = {
+        {"a FIFO", [](QTemporaryDir&, const QByteArray& c) { ASSERT_EQ(::mkfifo(c.constData(), 0644), 0); }},
+        {"a link to an endless device", [](QTemporaryDir&, const QByteArray& c) {
+             ASSERT_EQ(::symlink("/dev/zero", c.constData()), 0);
+         }},
+        {"a link to the null device", [](QTemporaryDir&, const QByteArray& c) {
+             ASSERT_EQ(::symlink("/dev/null", c.constData()), 0);
+         }},
+        {"a link to a file", [](QTemporaryDir& dir, const QByteArray& c) {
+             poner(dir.filePath("other"), "keep me");
+             ASSERT_EQ(::symlink("other", c.constData()), 0);
+         }},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.que);
+        QTemporaryDir dir;
+        const QString ruta = dir.filePath("ZT-Kelv.ini");
+        poner(ruta, archivo);
+        const QByteArray cerrojo = QFile::encodeName(ruta + ".lock");
+        c.poner(dir, cerrojo);
+        const Huella antes = huella(cerrojo);
+        const std::string habia = nombres(dir);
+        const Salida s = correr_escritor({ruta, "HiScores", "GameA", "record", "9"});
+        ASSERT_TRUE(s.a_tiempo) << "hangs";
+        EXPECT_EQ(s.codigo, 1);
+        EXPECT_EQ(s.err, "ZT-Kelv: the settings file " + ruta.toStdString() + " could not be written: its lock " +
+                             cerrojo.toStdString() + " is not a regular file.\n");
+        EXPECT_EQ(contenido(ruta), archivo);
+        EXPECT_EQ(huella(cerrojo), antes);
+        EXPECT_EQ(nombres(dir), habia);
+        if (QFile::exists(dir.filePath("other"))) {
+            EXPECT_EQ(contenido(dir.filePath("other")), "keep me");
+        }
+    }
+
+    // A live holder is waited for, two seconds at most, and then said.
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath("ZT-Kelv.ini");
+    poner(ruta, archivo);
+    Tenido otro(ruta + ".lock");
+    ASSERT_TRUE(otro.tomado);
+    const Salida s = correr_escritor({ruta, "HiScores", "GameA", "record", "9"});
+    EXPECT_EQ(s.codigo, 1);
+    EXPECT_EQ(s.err, "ZT-Kelv: the settings file " + ruta.toStdString() +
+                         " could not be written: another copy of the program kept it locked.\n");
+    EXPECT_EQ(contenido(ruta), archivo);
+}
+
+TEST(AlmacenIni, WhatARunAsRootMakesInAUsersFolderIsTheirs) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can make files for another user";
+    constexpr uid_t kNadie = 65534;
+    QTemporaryDir dir;
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                      QFile::ExeGroup | QFile::ExeOther));
+    // The user's home, with no settings folder yet.
+    const QString casa = dir.filePath("home");
+    ASSERT_TRUE(QDir().mkdir(casa));
+    ASSERT_EQ(::chown(QFile::encodeName(casa).constData(), kNadie, kNadie), 0);
+    const QString ruta = casa + "/.config/ZT-Kelv/ZT-Kelv.ini";
+    ASSERT_TRUE(kel::AlmacenIni(ruta).escribir("General", "Viewed", "1"));
+    for (const QString& r : {casa + "/.config", casa + "/.config/ZT-Kelv", ruta}) {
+        SCOPED_TRACE(r.toStdString());
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(r).constData(), &st), 0);
+        EXPECT_EQ(st.st_uid, kNadie);
+        EXPECT_EQ(st.st_gid, kNadie);
+    }
+
+    // A run as root killed in the middle of its writes leaves its lock
+    // behind (it holds it most of the time); the user's own run still writes.
+    const QString cerrojo = ruta + ".lock";
+    for (int k = 0; k < 20 && !QFile::exists(cerrojo); ++k) {
+        QProcess raiz;
+        raiz.start(KEL_ESCRITOR_INI, {ruta, "Kill", "Count", "0"});
+        ASSERT_TRUE(raiz.waitForReadyRead(5000));
+        QThread::msleep(5);
+        raiz.kill();
+        ASSERT_TRUE(raiz.waitForFinished(5000));
+    }
+    ASSERT_TRUE(QFile::exists(cerrojo)) << "no kill left a lock";
+    const Salida s = correr_escritor({ruta, "HiScores", "GameA", "record", "42"}, [] {
+        if (::setgid(kNadie) != 0 || ::setuid(kNadie) != 0) ::_exit(3);
+    });
+    EXPECT_EQ(s.codigo, 0) << s.err;
+    EXPECT_EQ(kel::AlmacenIni(ruta).leer("HiScores", "GameA"), "42");
+}
+
 
 }  // namespace

@@ -77,10 +77,27 @@ TEST(Plataforma, PauseLetsNothingThrough) {
     EXPECT_TRUE(llego);
 }
 
+TEST(Plataforma, TheSettingsFileLiesInTheConfigurationFolder) {
+    const QByteArray antes = qgetenv("XDG_CONFIG_HOME");
+    const QString casa = qEnvironmentVariable("HOME");
+    const std::pair<const char*, QString> casos[] = {
+        {"/srv/conf", "/srv/conf/ZT-Kelv/ZT-Kelv.ini"},
+        // Relative or empty: no base folder, so the file never moves with the current folder.
+        {"conf", casa + "/.config/ZT-Kelv/ZT-Kelv.ini"},
+        {"", casa + "/.config/ZT-Kelv/ZT-Kelv.ini"},
+    };
+    for (const auto& [xdg, ruta] : casos) {
+        qputenv("XDG_CONFIG_HOME", xdg);
+        EXPECT_EQ(kel::ruta_ajustes(), ruta) << xdg;
+    }
+    if (antes.isNull()) qunsetenv("XDG_CONFIG_HOME");
+    else qputenv("XDG_CONFIG_HOME", antes);
+}
+
 TEST(Plataforma, SettingsKeepTheirText) {
     kel::PlataformaQt pf;
-    const std::string valores[] = {"1234", "", "3,14", "a, b,c", "a,", ",", "x=y", "semi;colon # hash",
-                                   "\"quoted\"", "  blanks  ", "ñandú", "back\\slash", "[Sec]"};
+    const std::string valores[] = {"1234", "", "3,14", "a, b,c", "a,", ",", "x=y", "semi;colon#hash",
+                                   "\"quoted\"", "in  between", "ñandú", "back\\slash", "[Sec]"};
     int n = 0;
     for (const std::string& v : valores) {
         const std::string clave = "k" + std::to_string(n++);

@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
     if (modo == "record" && argc == 6) {
         const std::string v = argv[5];
         const double puntos = kel::valor(v);
-        const auto mayor = [puntos](const std::string& guardado) { return puntos > kel::valor(guardado); };
+        const auto mayor = [puntos](const std::string& guardado) { return puntos > kel::record_guardado(guardado); };
         return ini.escribir_si(seccion, clave, v, mayor) ? 0 : 1;
     }
     const int n = std::stoi(modo);

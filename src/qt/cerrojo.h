@@ -1,0 +1,34 @@
+// The lock that two copies of the program take around a read-change-write
+// of one settings file. The kernel holds it (flock) and drops it when its
+// holder dies, however it dies and whoever it was, so no lock is ever stale.
+#pragma once
+
+#include <chrono>
+#include <string>
+
+namespace kel {
+
+class Cerrojo {
+public:
+    enum Resultado { tomado, ocupado, no_regular, fallo };
+
+    Cerrojo() = default;
+    ~Cerrojo();
+    Cerrojo(const Cerrojo&) = delete;
+    Cerrojo& operator=(const Cerrojo&) = delete;
+
+    // Takes the lock file at `ruta`, made when missing, waiting at most
+    // `plazo` for a live holder. Only a regular file is a lock: anything
+    // else there (a link, a FIFO, a device) is refused at once and left as
+    // it is. A lock file made by a run as root is given to the owner of its
+    // folder. `fallo` leaves errno's value in error().
+    Resultado tomar(const std::string& ruta, std::chrono::milliseconds plazo);
+    int error() const { return error_; }
+
+private:
+    int fd_ = -1;
+    int error_ = 0;
+    std::string ruta_;
+};
+
+}  // namespace kel
