@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <tuple>
+
 #include "juego.h"
 
 namespace kel::prueba {
@@ -49,6 +54,23 @@ TEST_F(Partida, TheFirstDropIsShownAtTheTopOfColumnTwo) {
     EXPECT_TRUE(despues);
 }
 
+TEST_F(Partida, ADropTicksAtEachOfItsFourPlacesAndNotWhenItLands) {
+    // Column 2's first drop: three waits of 220 ms at each place, then the
+    // step that resolves it plays the point instead of a tick.
+    armar(4);
+    f.sonidos.clear();
+    en(3385, [&] { f.terminar(); });
+    jugar();
+    std::vector<std::tuple<std::int64_t, std::string, bool>> oidos;
+    for (const auto& s : f.sonidos) oidos.emplace_back(s.t, s.archivo, s.sonado);
+    const std::vector<std::tuple<std::int64_t, std::string, bool>> esperado = {
+        {740, "zt-ps3.dat", true},  {1400, "zt-ps3.dat", true}, {2060, "zt-ps3.dat", true},
+        {2720, "zt-ps3.dat", true}, {3380, "zt-pst1.dat", true},
+    };
+    EXPECT_EQ(oidos, esperado);
+    EXPECT_EQ(st.puntos, 1);
+}
+
 struct Momento {
     std::int64_t t;
     int de, a;
@@ -79,6 +101,51 @@ INSTANTIATE_TEST_SUITE_P(Partida, PosicionCuatro,
                          ::testing::Values(Momento{3379, 4, 3, false}, Momento{3379, 3, 4, true},
                                            Momento{2721, 5, 4, true}, Momento{3380, 4, 5, true},
                                            Momento{3379, 5, 6, false}));
+
+TEST_F(Partida, MovesDuringTheMissSoundAndItsPauseAreDropped) {
+    // Column 2's first drop falls past him at 3380; the miss sound follows
+    // the 40 ms pause, from 3420 to 3720, then 900 ms of silence to 4620.
+    f.duracion["zt-pse1.dat"] = 300;
+    armar(3);
+    const struct {
+        std::int64_t t;
+        int paso;
+        bool mueve;
+    } pulsaciones[] = {
+        {3400, -1, true},   // in the 40 ms: handled before the sound starts
+        {3500, -1, false}, {3700, +1, false},  // the sound
+        {3800, -1, false}, {4200, +1, false}, {4610, -1, false},  // the pause
+        {4700, -1, true},  {4750, +1, true},
+    };
+    std::vector<std::pair<int, int>> vistos;  // where he stood before and after each press
+    for (const auto& c : pulsaciones) {
+        en(c.t, [&, c] {
+            const int antes = st.char_pos;
+            if (c.paso < 0) {
+                k.bot_left_MouseDown(1, 0, 0, 0);
+                k.bot_left_MouseUp(1, 0, 0, 0);
+            } else {
+                k.bot_right_MouseDown(1, 0, 0, 0);
+                k.bot_right_MouseUp(1, 0, 0, 0);
+            }
+            vistos.emplace_back(antes, st.char_pos);
+        });
+    }
+    en(4800, [&] { f.terminar(); });
+    jugar();
+    ASSERT_EQ(st.vidas_arriba, 2);
+    const auto miss = std::find_if(f.sonidos.begin(), f.sonidos.end(),
+                                   [](const FakePlataforma::Sonido& s) { return s.archivo == "zt-pse1.dat"; });
+    ASSERT_NE(miss, f.sonidos.end());
+    ASSERT_EQ(miss->t, 3420);
+    ASSERT_EQ(vistos.size(), std::size(pulsaciones));
+    for (std::size_t i = 0; i < vistos.size(); ++i) {
+        const auto& c = pulsaciones[i];
+        EXPECT_EQ(vistos[i].second, vistos[i].first + (c.mueve ? c.paso : 0)) << "pressed at " << c.t;
+    }
+    EXPECT_EQ(st.char_pos, 2);
+    EXPECT_TRUE(p.char_[2].visible);
+}
 
 TEST_F(Partida, MissesMarkTheirScreenAndTheThirdEndsTheGame) {
     st.record_a = 5;

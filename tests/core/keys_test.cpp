@@ -107,13 +107,39 @@ TEST(Teclado, HeldKeysRepeatDownsAndReleaseOnce) {
     e.f.correr(2000);
     EXPECT_EQ(pos, 1);
 
+    // Held 1 arms once: its repeats leave the record drawn and the place a
+    // move chose, and the release starts one game from there.
     Encendido a;
     a.tecla(1000, 49, true);
-    a.tecla(1030, 49, true);
-    a.tecla(1060, 49, true);
-    a.f.correr(1100);
-    EXPECT_EQ(a.st.bot_a_pulsado, 1);
-    EXPECT_EQ(a.st.jugando, 0);
+    std::size_t dibujos = 0;
+    a.f.en(1010, [&] { dibujos = a.f.repintados.size(); });
+    a.pulsa(1020, 81);
+    for (std::int64_t t = 1030; t <= 1180; t += 30) a.tecla(t, 49, true);
+    a.pulsa(1100, 81);
+    struct Visto {
+        int pos, armado, jugando;
+        std::size_t dibujos;
+    };
+    Visto sostenido{};
+    a.f.en(1190, [&] {
+        sostenido = {a.st.char_pos, a.st.bot_a_pulsado, a.st.jugando, a.f.repintados.size() - dibujos};
+    });
+    a.tecla(1200, 49, false);
+    int juega = 0, pos_juego = 0;
+    bool dibujado = false;
+    a.f.en(1300, [&] {
+        juega = a.st.jugando, pos_juego = a.st.char_pos;
+        dibujado = a.p.char_[2].visible && !a.p.char_[4].visible;
+    });
+    a.f.en(1301, [&] { a.f.terminar(); });
+    a.f.correr(2000);
+    EXPECT_EQ(sostenido.pos, 2);
+    EXPECT_EQ(sostenido.armado, 1);
+    EXPECT_EQ(sostenido.jugando, 0);
+    EXPECT_EQ(sostenido.dibujos, 0u) << "a repeat drew the record again";
+    EXPECT_EQ(juega, 1);
+    EXPECT_EQ(pos_juego, 2);
+    EXPECT_TRUE(dibujado);
 
     // Held 3 redraws the alarm at most every 190 ms: the clock drawn by a
     // release in between stays on the digits.

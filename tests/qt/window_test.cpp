@@ -86,35 +86,54 @@ TEST_F(Dispositivo, ARightPressOpensTheMenuAtThePointer) {
 }
 
 TEST_F(Dispositivo, ADoubleClickShowsTheBetaNoticeOnceAndItsSecondPressDragsNothing) {
-    int cajas = 0;
-    const QPoint p = liso();
-    std::function<void()> mirar = [&] {
-        if (auto* c = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            ++cajas;
-            EXPECT_TRUE(c->text().startsWith("This is a BETA release"));
-            c->button(QMessageBox::Ok)->click();
-        }
-    };
-    QTimer vigia;
-    QObject::connect(&vigia, &QTimer::timeout, mirar);
-    vigia.start(20);
-    // The first press drags until its release; the rest of the double
-    // click comes while it holds the mouse.
-    const QPoint antes = ventana.pos();
-    RatonReal raton(ventana.windowHandle());
-    QTimer::singleShot(10, &ventana, [&] {
-        raton.soltar(p);
+    // The second press is let go while the notice is open, or held past it.
+    for (bool sostenida : {false, true}) {
+        SCOPED_TRACE(sostenida ? "held past the notice" : "let go in the notice");
+        int cajas = 0;
+        bool suelta = false, arrastraba = false;
+        const QPoint p = liso();
+        RatonReal raton(ventana.windowHandle());
         // Were the second press to drag, this would come inside its drag.
-        QTimer::singleShot(10, &ventana, [&] {
+        const auto mover_y_soltar = [&] {
+            if (suelta) return;
+            suelta = true;
+            // A drag begun once the notice has closed gets no moves, yet holds
+            // the program until the release.
+            arrastraba = cara().arrastrando();
             raton.mover(p + QPoint(30, 20));
             raton.soltar(p + QPoint(30, 20));
+        };
+        std::function<void()> mirar = [&] {
+            if (auto* c = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                ++cajas;
+                EXPECT_TRUE(c->text().startsWith("This is a BETA release"));
+                c->button(QMessageBox::Ok)->click();
+                if (sostenida) QTimer::singleShot(10, &ventana, mover_y_soltar);
+            }
+        };
+        QTimer vigia;
+        QObject::connect(&vigia, &QTimer::timeout, mirar);
+        vigia.start(20);
+        // Should no notice come, the mouse is let go all the same.
+        QTimer plazo;
+        plazo.setSingleShot(true);
+        QObject::connect(&plazo, &QTimer::timeout, mover_y_soltar);
+        plazo.start(1500);
+        // The first press drags until its release; the rest of the double
+        // click comes while it holds the mouse.
+        const QPoint antes = ventana.pos();
+        QTimer::singleShot(10, &ventana, [&] {
+            raton.soltar(p);
+            if (!sostenida) QTimer::singleShot(10, &ventana, mover_y_soltar);
+            raton.pulsar(p, Qt::LeftButton, 90);
         });
-        raton.pulsar(p, Qt::LeftButton, 90);
-    });
-    raton.pulsar(p);
-    QTest::qWait(300);
-    EXPECT_EQ(cajas, 1);
-    EXPECT_EQ(ventana.pos(), antes);
+        raton.pulsar(p, Qt::LeftButton, 1000);  // no double click with what came before
+        EXPECT_TRUE(QTest::qWaitFor([&] { return suelta; }, 3000));
+        QTest::qWait(100);
+        EXPECT_EQ(cajas, 1);
+        EXPECT_FALSE(arrastraba);
+        EXPECT_EQ(ventana.pos(), antes);
+    }
 }
 
 TEST_F(Dispositivo, AClickOnTheFaceCancelsThePendingPresses) {
