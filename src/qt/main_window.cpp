@@ -61,20 +61,19 @@ void despachar_raton(Kelvaro& core, const Segmento& objetivo, Raton evento, int 
         {p.marco, &Kelvaro::marco_MouseDown, nullptr, &Kelvaro::marco_Click},
     };
     trazar(core, nombre_evento(evento), objetivo.nombre);
+    // Each handler is entered through core.entrar, so that the end of the
+    // program unwinds it. The second press of a double click is the face's
+    // double click, and a button's press: a quick tap twice on LEFT moves
+    // twice.
+    if (evento == Raton::dobleclic && &objetivo == &p.marco) {
+        core.entrar([&] { core.marco_DblClick(); });
+        return;
+    }
     for (const Manejadores& m : tabla) {
         if (&m.s != &objetivo) continue;
-        // Each handler is entered through core.entrar, so that the end of the
-        // program unwinds it. The second press of a double click is the face's
-        // double click, and a button's press: a quick tap twice on LEFT moves
-        // twice.
         switch (evento) {
-            case Raton::dobleclic:
-                if (&objetivo == &p.marco) {
-                    core.entrar([&] { core.marco_DblClick(); });
-                    break;
-                }
-                [[fallthrough]];  // on a button, the second press
             case Raton::abajo:
+            case Raton::dobleclic:
                 if (m.abajo) core.entrar([&] { (core.*m.abajo)(boton, 0, x, y); });
                 break;
             case Raton::arriba:
@@ -118,10 +117,18 @@ void Ventana::mostrar() {
 }
 
 bool Ventana::eventFilter(QObject* objeto, QEvent* e) {
+    // Keys held as the window loses the keyboard are let go where it cannot see.
+    if (e->type() == QEvent::WindowDeactivate && objeto == this) teclado_.olvidar_todas();
     if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease) return false;
-    // Only this window's keys: a box, the menu or a prompt takes its own.
-    if (!objeto->isWidgetType() || static_cast<QWidget*>(objeto)->window() != this) return false;
+    // Each key reaches Qt's window first, then the widget with the focus.
+    if (!objeto->isWidgetType()) return false;
     const auto* k = static_cast<QKeyEvent*>(e);
+    // Only this window's keys: a box, the menu or a prompt takes its own,
+    // and a key that went down here and is let go there is up.
+    if (static_cast<QWidget*>(objeto)->window() != this) {
+        if (e->type() == QEvent::KeyRelease && !k->isAutoRepeat()) teclado_.olvidar(*k);
+        return false;
+    }
     const int codigo = teclado_.codigo(*k);
     const int shift = (k->modifiers() & Qt::ShiftModifier ? 1 : 0) | (k->modifiers() & Qt::ControlModifier ? 2 : 0) |
                       (k->modifiers() & Qt::AltModifier ? 4 : 0);
@@ -133,11 +140,10 @@ bool Ventana::eventFilter(QObject* objeto, QEvent* e) {
         core_.entrar([&] { core_.Form_KeyUp(codigo, shift); });
         return true;
     }
-    const QString texto = k->text();
+    const int tecleado = caracter(*k);
     trazar(core_, "tecla abajo", std::to_string(codigo));
     core_.entrar([&] { core_.Form_KeyDown(codigo, shift); });
-    if (texto.size() == 1 && texto[0].unicode() < 256)
-        core_.entrar([&] { core_.Form_KeyPress(texto[0].unicode()); });
+    if (tecleado != 0) core_.entrar([&] { core_.Form_KeyPress(tecleado); });
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <cstdint>
 #include <cstdlib>
+#include <unordered_map>
 
 namespace kel {
 
@@ -81,6 +82,12 @@ int codigo_por_tecla(const QKeyEvent& e) {
     }
 }
 
+int caracter(const QKeyEvent& e) {
+    if (e.modifiers() & (Qt::AltModifier | Qt::MetaModifier)) return 0;
+    const QString texto = e.text();
+    return texto.size() == 1 && texto[0].unicode() < 256 ? texto[0].unicode() : 0;
+}
+
 struct Teclado::Impl : QAbstractNativeEventFilter {
     xkb_context* ctx = nullptr;
     xkb_keymap* mapa = nullptr;
@@ -89,6 +96,40 @@ struct Teclado::Impl : QAbstractNativeEventFilter {
     std::uint8_t primer_evento_xkb = 0;
     bool caducado = false;  // the server's map changed since it was read
     bool detectable = false;
+    bool fila_por_sitio = false;
+    // The code each held key went down with, by the key's place (its native
+    // scan code), or where the platform gives no place by its Qt key, the
+    // keypad's apart.
+    std::unordered_map<std::uint64_t, int> abajo;
+
+    static std::uint64_t tecla(const QKeyEvent& e) {
+        if (e.nativeScanCode() != 0) return e.nativeScanCode();
+        const std::uint64_t teclado = e.modifiers() & Qt::KeypadModifier ? 2 : 1;
+        return teclado << 32 | static_cast<std::uint32_t>(e.key());
+    }
+
+    int leer(const QKeyEvent& e) {
+        // With Num Lock off the keypad's 4, 6, 8 and 2 are the arrows, as
+        // they are to the platform; its digits and other keys work nothing.
+        if (e.modifiers() & Qt::KeypadModifier) {
+            const int k = e.key();
+            return k == Qt::Key_Left || k == Qt::Key_Up || k == Qt::Key_Right || k == Qt::Key_Down
+                       ? codigo_por_tecla(e)
+                       : 0;
+        }
+        if (caducado) leer_mapa_x11();
+        const unsigned sitio = e.nativeScanCode();
+        // On X11 the native scan code is the key's X keycode, and the
+        // state's bits 13 and 14 hold the layout group that typed it.
+        if (mapa && sitio != 0)
+            if (const int c = codigo_por_mapa(mapa, sitio, (e.nativeModifiers() >> 13) & 3u)) return c;
+        // Wayland numbers the keys as X does, the kernel's code plus 8, and
+        // gives us no map: the digit row is 10 (1) to 19 (0) on every
+        // keyboard, whatever the layout puts on it.
+        if (fila_por_sitio && sitio >= 10 && sitio <= 19)
+            return sitio == 19 ? '0' : static_cast<int>('1' + (sitio - 10));
+        return codigo_por_tecla(e);
+    }
 
     ~Impl() override {
         if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance()) d->removeNativeEventFilter(this);
@@ -141,9 +182,11 @@ struct Teclado::Impl : QAbstractNativeEventFilter {
     }
 };
 
-Teclado::Teclado() : d_(std::make_unique<Impl>()) {
+Teclado::Teclado(const char* plataforma) : d_(std::make_unique<Impl>()) {
+    const QString nombre = plataforma ? QString::fromLatin1(plataforma) : QGuiApplication::platformName();
     d_->ctx = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
-    if (d_->ctx && QGuiApplication::platformName() == QLatin1String("xcb")) d_->abrir_x11();
+    if (d_->ctx && nombre == QLatin1String("xcb")) d_->abrir_x11();
+    d_->fila_por_sitio = nombre.startsWith(QLatin1String("wayland"));
 }
 
 Teclado::~Teclado() = default;
@@ -160,13 +203,26 @@ void Teclado::usar_mapa(const char* distribuciones) {
 }
 
 int Teclado::codigo(const QKeyEvent& e) {
-    if (e.modifiers() & Qt::KeypadModifier) return 0;
-    if (d_->caducado) d_->leer_mapa_x11();
-    // On X11 the native scan code is the key's X keycode, and the state's
-    // bits 13 and 14 hold the layout group that typed it.
-    if (d_->mapa && e.nativeScanCode() != 0)
-        if (const int c = codigo_por_mapa(d_->mapa, e.nativeScanCode(), (e.nativeModifiers() >> 13) & 3u)) return c;
-    return codigo_por_tecla(e);
+    auto& abajo = d_->abajo;
+    const auto tenida = abajo.find(Impl::tecla(e));
+    if (e.type() == QEvent::KeyRelease) {
+        // Let go while the window did not see it go down: as it is now.
+        if (tenida == abajo.end()) return d_->leer(e);
+        const int c = tenida->second;
+        // Where the server sends each repeat as a release and a press, Qt
+        // marks the release: the key is still down.
+        if (!e.isAutoRepeat()) abajo.erase(tenida);
+        return c;
+    }
+    // A repeat, marked or not.
+    if (tenida != abajo.end()) return tenida->second;
+    const int c = d_->leer(e);
+    abajo.emplace(Impl::tecla(e), c);
+    return c;
 }
+
+void Teclado::olvidar(const QKeyEvent& e) { d_->abajo.erase(Impl::tecla(e)); }
+
+void Teclado::olvidar_todas() { d_->abajo.clear(); }
 
 }  // namespace kel

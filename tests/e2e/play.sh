@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The real program under a real X server with its key repeat on, worked only
 # by synthesised input: dismiss the notice; TIME with Shift and on a French
-# layout; hold 3 and then 1 for seconds on a busy machine (one release each,
-# and no game before 1 is let go); a quick double click on LEFT; move with Q
-# and P; open the menu with Esc, choose Exit and answer Yes. It must end
-# with status 0 and leave the settings a first run leaves, with the record
-# and alarm time as stored.
+# layout, where the keys that type a and q are no LEFT and LEFT, and Q held
+# while the layout turns French is let go as Q; hold 3 and then 1 for
+# seconds on a busy machine (one release each, and no game before 1 is let
+# go); a quick double click on LEFT; move with Q and P; open the menu with
+# Esc, choose Exit and answer Yes. It must end with status 0 and leave the
+# settings a first run leaves, with the record and alarm time as stored.
 set -euo pipefail
 programa="$1"
 trabajo="$(mktemp -d)"
@@ -53,16 +54,39 @@ done
 [ -n "$ventana" ] || { echo "no device window at the top of the screen"; exit 1; }
 xdotool mousemove $((X + 230)) $((Y + 282))
 sleep 0.3
-paso "Shift+3 and the French layout's 3 work TIME"
+paso "Shift+3 and the French layout's 3 work TIME, its q LEFT; a held key keeps its code"
 n=$(lineas)
 xdotool keydown shift+3; sleep 0.1; xdotool keyup shift+3
 setxkbmap -layout fr
 sleep 0.3
 xdotool key quotedbl
+# xdotool names a key by what it types on the layout of the moment.
+m=$(lineas)
+xdotool key a  # at Q's place
+sleep 0.2
+[ "$(desde "$m" 'tecla abajo 65')" = 1 ] && [ "$(desde "$m" 'tecla abajo 81')" = 0 ] ||
+  falla "the French a is LEFT: the new layout was not read"
+m=$(lineas)
+xdotool key q  # at A's place
+sleep 0.2
+[ "$(desde "$m" 'tecla abajo 81')" = 1 ] || falla "the French q is no LEFT"
 setxkbmap -layout us
 sleep 0.3
 [ "$(desde "$n" 'tecla abajo 51')" -ge 2 ] || falla "Shift+3 or the French 3 is no TIME key"
 [ "$(desde "$n" 'tecla arriba 51')" = 2 ] || falla "Shift+3 or the French 3 not let go as TIME"
+n=$(lineas)
+xdotool keydown q
+sleep 0.2
+setxkbmap -layout fr
+# Repeats begin 500 ms after the press, on the French layout.
+sleep 0.8
+xdotool keyup a  # the same key, by what it types now
+sleep 0.2
+setxkbmap -layout us
+sleep 0.3
+[ "$(desde "$n" 'tecla abajo 81')" -gt 2 ] || falla "Q held across the layout switch did not repeat as Q"
+[ "$(desde "$n" 'tecla arriba 81')" = 1 ] || falla "Q held across the layout switch not let go as Q"
+[ "$(desde "$n" 'tecla .* 65')" = 0 ] || falla "Q held across the layout switch turned into A"
 
 paso "3 and 1 held on a busy machine"
 for _ in $(seq "$(nproc)"); do timeout 20 sh -c 'while :; do :; done' & carga="${carga:-} $!"; done
