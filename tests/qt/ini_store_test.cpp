@@ -515,9 +515,12 @@ TEST(AlmacenIni, WhatARunAsRootMakesInAUsersFolderIsTheirs) {
         ASSERT_TRUE(raiz.waitForFinished(5000));
     }
     ASSERT_TRUE(QFile::exists(cerrojo)) << "no kill left a lock";
+    constexpr int kSinAcceso = 77;
     const Salida s = correr_escritor({ruta, "HiScores", "GameA", "record", "42"}, [] {
         if (::setgid(kNadie) != 0 || ::setuid(kNadie) != 0) ::_exit(3);
+        if (::access(KEL_ESCRITOR_INI, X_OK) != 0) ::_exit(kSinAcceso);
     });
+    if (s.codigo == kSinAcceso) GTEST_SKIP() << "the user cannot reach the writer in this build folder";
     EXPECT_EQ(s.codigo, 0) << s.err;
     EXPECT_EQ(kel::AlmacenIni(ruta).leer("HiScores", "GameA"), "42");
 }
