@@ -64,9 +64,8 @@ std::string nombre_de(const std::string& ruta) {
     return barra == std::string::npos ? ruta : ruta.substr(barra + 1);
 }
 
-Leido leer_regular(const std::string& ruta, long long maximo) {
+Leido examinar(const std::string& ruta, long long maximo) {
     Leido l;
-    // stat first: opening a FIFO would wait for a writer.
     struct stat st {};
     if (::stat(ruta.c_str(), &st) != 0) {
         l.error = errno;
@@ -74,6 +73,12 @@ Leido leer_regular(const std::string& ruta, long long maximo) {
         return l;
     }
     l.estado = comprobar(st, maximo);
+    return l;
+}
+
+Leido leer_regular(const std::string& ruta, long long maximo) {
+    // stat first: opening a FIFO would wait for a writer.
+    Leido l = examinar(ruta, maximo);
     if (l.estado != Leido::leido) return l;
     // Non-blocking and checked again on the open file, in case the path
     // changed in between.

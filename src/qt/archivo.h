@@ -21,6 +21,9 @@ struct Leido {
     struct stat st {};  // of the file read
 };
 
+// What stands at the path, without opening it: `texto` stays empty.
+Leido examinar(const std::string& ruta, long long maximo);
+
 // Reads a regular file of at most `maximo` bytes. Nothing else is opened: a
 // FIFO would wait for a writer, a device could be endless.
 Leido leer_regular(const std::string& ruta, long long maximo);

@@ -67,7 +67,7 @@ bool AlmacenIni::escribir_si(const std::string& seccion, const std::string& clav
     if (ruta_.isEmpty() || !ini::escribible(seccion, clave, valor)) return false;
     const std::string ruta = nombre(ruta_);
     // What is no settings file gets no lock beside it either.
-    if (!utilizable(archivo::leer_regular(ruta, kMaximo), ruta, avisado_)) return false;
+    if (!utilizable(archivo::examinar(ruta, kMaximo), ruta, avisado_)) return false;
     int error = 0;
     std::string destino;
     if (!archivo::crear_carpetas(archivo::carpeta_de(ruta), error) || !archivo::destino(ruta, destino, error))
