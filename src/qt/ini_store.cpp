@@ -22,6 +22,8 @@ constexpr auto kEsperaCerrojo = 2000ms;
 
 std::string nombre(const QString& ruta) { return QFile::encodeName(ruta).toStdString(); }
 
+const std::string kTope = std::to_string(AlmacenIni::kMaximo >> 20) + " MiB";
+
 // Whether what was found can be used; a path that is left alone is said once
 // per store on standard error, since start-up alone reads several entries.
 bool utilizable(const Leido& l, const std::string& ruta, bool& avisado) {
@@ -29,7 +31,7 @@ bool utilizable(const Leido& l, const std::string& ruta, bool& avisado) {
     if (!avisado) {
         avisado = true;
         const std::string por_que =
-            l.estado == Leido::grande       ? "is larger than " + std::to_string(AlmacenIni::kMaximo >> 20) + " MiB"
+            l.estado == Leido::grande       ? "is larger than " + kTope
             : l.estado == Leido::no_regular ? "is not a regular file"
                                             : std::string("cannot be read (") + std::strerror(l.error) + ")";
         std::fprintf(stderr, "ZT-Kelv: the settings file %s %s; it is neither read nor written.\n", ruta.c_str(),
@@ -86,7 +88,7 @@ bool AlmacenIni::escribir_si(const std::string& seccion, const std::string& clav
     const std::string despues = ini::con_valor(l.texto, seccion, clave, valor);
     if (despues == l.texto) return true;
     if (static_cast<long long>(despues.size()) > kMaximo)
-        return fallo(ruta, "it would grow larger than " + std::to_string(kMaximo >> 20) + " MiB");
+        return fallo(ruta, "it would grow larger than " + kTope);
     if (!archivo::reemplazar(destino, despues, l.estado == Leido::leido ? &l.st : nullptr, error))
         return fallo(ruta, error);
     return true;
