@@ -6,7 +6,7 @@ set -euo pipefail
 paquetes=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-svg-dev qt6-qpa-plugins libgl-dev
-  libsdl2-dev libgtest-dev libgmock-dev libxcb1-dev
+  libsdl2-dev libacl1-dev libattr1-dev libgtest-dev libgmock-dev libxcb1-dev
   libxcb-xkb-dev libxkbcommon-dev libxkbcommon-x11-dev
   fonts-dejavu-core fonts-liberation2
   xvfb xdotool x11-xkb-utils

@@ -10,7 +10,6 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QScreen>
-#include <QDir>
 #include <QUrl>
 #include <QStringList>
 #include <QTime>
@@ -24,21 +23,10 @@
 #include "qt/about_box.h"
 #include "qt/face_widget.h"
 #include "comun/textos.h"
+#include "settings/ruta.h"
 #include "sound/archivos.h"
 
 namespace kel {
-
-QString ruta_ajustes() {
-    // A relative $XDG_CONFIG_HOME is no base folder: the file would move
-    // with the current folder.
-    QString carpeta = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (!carpeta.startsWith(QLatin1Char('/'))) {
-        const QString casa = QDir::homePath();
-        if (casa.isEmpty()) return {};
-        carpeta = casa + QStringLiteral("/.config");
-    }
-    return carpeta + QStringLiteral("/ZT-Kelv/ZT-Kelv.ini");
-}
 
 QString texto_mensaje(const std::string& texto) {
     QString t = QString::fromStdString(texto);

@@ -10,7 +10,7 @@
 
 #include "platform.h"
 #include "qt/despertador.h"
-#include "qt/ini_store.h"
+#include "settings/ini_store.h"
 #include "qt/sdl_sound.h"
 
 class QMenu;
@@ -21,10 +21,6 @@ class Cara;
 
 // Message text with its old LF CR line breaks made plain.
 QString texto_mensaje(const std::string& texto);
-
-// The settings file: ZT-Kelv/ZT-Kelv.ini in the user's configuration folder
-// ($XDG_CONFIG_HOME when it is absolute, else ~/.config).
-QString ruta_ajustes();
 
 class PlataformaQt : public Plataforma {
 public:

@@ -18,6 +18,7 @@
 #include "qt/main_window.h"
 #include "qt/programa.h"
 #include "qt/qt_platform.h"
+#include "settings/ruta.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ TEST_F(Programa, AMissingSoundEndsTheStartWithStatusOne) {
                                "/\n\nZT-Ps1.Dat\nZT-Ps2.Dat\nZT-Ps3.Dat\nZT-Pse1.Dat\nZT-Pst1.Dat\n");
     EXPECT_EQ(c.titulos[0], "Quorvane Kelvaro Simulator");
     EXPECT_EQ(c.iconos[0], QMessageBox::Critical);
-    EXPECT_FALSE(QFile::exists(kel::ruta_ajustes())) << "nothing stored";
+    EXPECT_FALSE(QFile::exists(QFile::decodeName(kel::ruta_ajustes().c_str()))) << "nothing stored";
 }
 
 TEST_F(Programa, WithEverySoundItRunsUntilTheWindowClosesWithStatusZero) {

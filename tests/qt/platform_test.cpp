@@ -12,6 +12,7 @@
 #include <string>
 
 #include "qt/qt_platform.h"
+#include "settings/ruta.h"
 
 namespace {
 
@@ -77,23 +78,6 @@ TEST(Plataforma, PauseLetsNothingThrough) {
     EXPECT_TRUE(llego);
 }
 
-TEST(Plataforma, TheSettingsFileLiesInTheConfigurationFolder) {
-    const QByteArray antes = qgetenv("XDG_CONFIG_HOME");
-    const QString casa = qEnvironmentVariable("HOME");
-    const std::pair<const char*, QString> casos[] = {
-        {"/srv/conf", "/srv/conf/ZT-Kelv/ZT-Kelv.ini"},
-        // Relative or empty: no base folder, so the file never moves with the current folder.
-        {"conf", casa + "/.config/ZT-Kelv/ZT-Kelv.ini"},
-        {"", casa + "/.config/ZT-Kelv/ZT-Kelv.ini"},
-    };
-    for (const auto& [xdg, ruta] : casos) {
-        qputenv("XDG_CONFIG_HOME", xdg);
-        EXPECT_EQ(kel::ruta_ajustes(), ruta) << xdg;
-    }
-    if (antes.isNull()) qunsetenv("XDG_CONFIG_HOME");
-    else qputenv("XDG_CONFIG_HOME", antes);
-}
-
 TEST(Plataforma, SettingsKeepTheirText) {
     kel::PlataformaQt pf;
     const std::string valores[] = {"1234", "", "3,14", "a, b,c", "a,", ",", "x=y", "semi;colon#hash",
@@ -112,7 +96,7 @@ TEST(Plataforma, SettingsKeepTheirText) {
 
 TEST(Plataforma, SettingsSurviveACorruptFile) {
     kel::PlataformaQt pf;
-    const QString ruta = kel::ruta_ajustes();
+    const QString ruta = QFile::decodeName(kel::ruta_ajustes().c_str());
     ASSERT_TRUE(pf.escribir_ajuste("Kelvaro", "HiScore", "10"));
     {
         QFile f(ruta);

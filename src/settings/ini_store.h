@@ -2,22 +2,26 @@
 // and the file itself is only ever read whole or replaced whole.
 #pragma once
 
-#include <QString>
+#include <sys/stat.h>
+
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace kel {
 
-// A write reads the file again and replaces it in one step (a temporary file
-// beside it, written whole and synced, then renamed over it), under a lock
-// that the kernel drops when its holder dies: a reader or a crash sees the
-// old file or the new one, two copies of the program keep each other's
-// entries, and a write that cannot be completed (a full disk, say) leaves
-// the old file byte for byte. The replacement keeps the old file's owner,
-// group and mode; a link to the file stays a link, and the lock belongs to
-// the file the link leads to. What a run as root makes (the folder, the
-// file) belongs to the owner of the folder it is made in. Nothing falls
+// A write reads the file again and replaces it in one step (archivo.h)
+// under a lock that the kernel drops when its holder dies: a reader or a
+// crash sees the old file or the new one, two copies of the program keep
+// each other's entries, and a write that cannot be completed (a full disk,
+// a size limit) leaves the old file byte for byte. The replacement keeps
+// all the access the old file gave and no more; a link to the file stays a
+// link, and the lock belongs to the file the link leads to. A file that
+// its owner, or the writer, may not write is left as it is. Nothing falls
 // back to a system-wide file.
+//
+// A run as root whose file lies in somebody's folder reads and writes it as
+// that somebody (identidad.h).
 //
 // Only a regular file (links followed) of at most kMaximo bytes is read or
 // replaced, and no write makes it larger. Anything else at the path (a FIFO,
@@ -30,10 +34,11 @@ class AlmacenIni {
 public:
     static constexpr long long kMaximo = 4LL << 20;  // bytes
 
-    explicit AlmacenIni(QString ruta);
+    explicit AlmacenIni(std::string ruta);
 
     // The entry's value (ini::leer); empty when the file, section or key is
-    // missing or the file cannot be read.
+    // missing or the file cannot be read. The file is read again only when
+    // it has changed since the last read.
     std::string leer(const std::string& seccion, const std::string& clave) const;
 
     // Whether the value is now stored. Refused: names or values that would
@@ -47,11 +52,22 @@ public:
     bool escribir_si(const std::string& seccion, const std::string& clave, const std::string& valor,
                      const std::function<bool(const std::string&)>& condicion);
 
-    const QString& ruta() const { return ruta_; }
+    const std::string& ruta() const { return ruta_; }
 
 private:
-    QString ruta_;
+    // Runs `trabajo` as the owner of the file's folder; false, said on
+    // standard error, when that identity cannot be taken.
+    bool como_dueno(const std::function<void()>& trabajo, const char* que) const;
+
+    std::string ruta_;
+    mode_t mascara_;                 // the umask, for a new file
     mutable bool avisado_ = false;  // the unusable path has been reported
+    // The text last read, and the file it was read from.
+    struct Lectura {
+        struct stat st;
+        std::string texto;
+    };
+    mutable std::optional<Lectura> ultimo_;
 };
 
 }  // namespace kel

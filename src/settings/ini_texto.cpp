@@ -1,6 +1,6 @@
-#include "qt/ini_texto.h"
+#include "settings/ini_texto.h"
 
-#include <vector>
+#include <optional>
 
 namespace kel::ini {
 
@@ -56,58 +56,61 @@ void situar_valor(string_view t, std::size_t desde, std::size_t fin, Linea& l) {
     l.fin_valor = desde + j;
 }
 
-std::vector<Linea> lineas(string_view t) {
-    std::vector<Linea> v;
-    std::size_t i = t.starts_with(kBom) ? kBom.size() : 0;
-    while (i < t.size()) {
-        Linea l;
-        const std::size_t lf = t.find('\n', i);
-        std::size_t fin = lf == string_view::npos ? t.size() : lf;
-        l.siguiente = lf == string_view::npos ? t.size() : lf + 1;
-        if (fin > i && t[fin - 1] == '\r') --fin;
-        std::size_t j = i;
-        while (j < fin && blanco(t[j])) ++j;
-        l.en_blanco = j == fin;
-        if (!l.en_blanco && t[j] == '[') {
-            std::size_t cierre = t.find(']', j + 1);
-            if (cierre > fin) cierre = fin;
-            l.tipo = Linea::seccion;
-            l.nombre = recortar(t.substr(j + 1, cierre - j - 1));
-        } else if (!l.en_blanco && t[j] != ';' && t[j] != '#') {
-            const std::size_t igual = t.find('=', j);
-            if (igual < fin) {
-                l.nombre = recortar(t.substr(j, igual - j));
-                if (!l.nombre.empty()) {
-                    l.tipo = Linea::entrada;
-                    situar_valor(t, igual + 1, fin, l);
-                }
+// The line that starts at `i`.
+Linea linea_en(string_view t, std::size_t i) {
+    Linea l;
+    const std::size_t lf = t.find('\n', i);
+    std::size_t fin = lf == string_view::npos ? t.size() : lf;
+    l.siguiente = lf == string_view::npos ? t.size() : lf + 1;
+    if (fin > i && t[fin - 1] == '\r') --fin;
+    std::size_t j = i;
+    while (j < fin && blanco(t[j])) ++j;
+    l.en_blanco = j == fin;
+    if (!l.en_blanco && t[j] == '[') {
+        std::size_t cierre = t.find(']', j + 1);
+        if (cierre > fin) cierre = fin;
+        l.tipo = Linea::seccion;
+        l.nombre = recortar(t.substr(j + 1, cierre - j - 1));
+    } else if (!l.en_blanco && t[j] != ';' && t[j] != '#') {
+        const std::size_t igual = t.find('=', j);
+        if (igual < fin) {
+            l.nombre = recortar(t.substr(j, igual - j));
+            if (!l.nombre.empty()) {
+                l.tipo = Linea::entrada;
+                situar_valor(t, igual + 1, fin, l);
             }
         }
-        v.push_back(l);
-        i = l.siguiente;
     }
-    return v;
+    return l;
 }
 
 struct Hallazgo {
-    const Linea* entrada = nullptr;  // the key's first entry
-    const Linea* tras = nullptr;     // where a new key would go after: the first section's last entry or header
+    std::optional<Linea> entrada;  // the key's first entry
+    std::optional<Linea> tras;     // where a new key would go after: the first section's last entry or header
+    bool hay_lineas = false;
+    bool ultima_en_blanco = true;  // the text's last line
 };
 
-Hallazgo buscar(const std::vector<Linea>& ls, string_view seccion, string_view clave) {
+// One pass over the text, line by line, keeping no more than the lines it
+// needs: a large file costs no more than its own size.
+Hallazgo buscar(string_view t, string_view seccion, string_view clave) {
     Hallazgo h;
     bool dentro = false, en_la_primera = false;
-    for (const Linea& l : ls) {
+    for (std::size_t i = t.starts_with(kBom) ? kBom.size() : 0; i < t.size();) {
+        const Linea l = linea_en(t, i);
+        i = l.siguiente;
+        h.hay_lineas = true;
+        h.ultima_en_blanco = l.en_blanco;
         if (l.tipo == Linea::seccion) {
             dentro = iguales(l.nombre, seccion);
             en_la_primera = dentro && !h.tras;
-            if (en_la_primera) h.tras = &l;
+            if (en_la_primera) h.tras = l;
         } else if (l.tipo == Linea::entrada && dentro) {
             if (iguales(l.nombre, clave)) {
-                h.entrada = &l;
+                h.entrada = l;
                 return h;
             }
-            if (en_la_primera) h.tras = &l;
+            if (en_la_primera) h.tras = l;
         }
     }
     return h;
@@ -120,16 +123,14 @@ bool nombre_valido(string_view s) { return !s.empty() && !con_salto(s) && recort
 }  // namespace
 
 std::string leer(string_view texto, string_view seccion, string_view clave) {
-    const std::vector<Linea> ls = lineas(texto);
-    const Hallazgo h = buscar(ls, seccion, clave);
+    const Hallazgo h = buscar(texto, seccion, clave);
     if (!h.entrada) return {};
     return std::string(texto.substr(h.entrada->valor, h.entrada->fin_valor - h.entrada->valor));
 }
 
 std::string con_valor(std::string t, string_view seccion, string_view clave, string_view valor) {
-    const std::vector<Linea> ls = lineas(t);
-    const Hallazgo h = buscar(ls, seccion, clave);
-    if (const Linea* e = h.entrada) {
+    const Hallazgo h = buscar(t, seccion, clave);
+    if (const std::optional<Linea>& e = h.entrada) {
         // A comment right where the value goes keeps a blank before it.
         const bool pegado = e->fin_valor < t.size() && (t[e->fin_valor] == ';' || t[e->fin_valor] == '#');
         return t.replace(e->valor, e->fin_valor - e->valor, std::string(valor) + (pegado ? " " : ""));
@@ -142,7 +143,7 @@ std::string con_valor(std::string t, string_view seccion, string_view clave, str
     // A last line without its line end gets one before anything follows it.
     if (donde == t.size() && donde > 0 && t.back() != '\n' && string_view(t) != kBom) nuevo += fin_linea;
     if (!h.tras) {
-        if (!ls.empty() && !ls.back().en_blanco) nuevo += fin_linea;
+        if (h.hay_lineas && !h.ultima_en_blanco) nuevo += fin_linea;
         nuevo.append("[").append(seccion).append("]").append(fin_linea);
     }
     nuevo.append(clave).append("=").append(valor).append(fin_linea);

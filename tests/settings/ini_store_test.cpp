@@ -27,13 +27,17 @@
 #include <string>
 #include <vector>
 
-#include "qt/ini_store.h"
+#include "settings/ini_store.h"
 #include "comun/numeros.h"
 #include "textos_largos.h"
 
 namespace {
 
 using namespace std::string_literals;
+
+kel::AlmacenIni almacen(const QString& ruta) { return kel::AlmacenIni(QFile::encodeName(ruta).toStdString()); }
+
+QString q(const std::string& ruta) { return QFile::decodeName(ruta.c_str()); }
 
 std::string contenido(const QString& ruta) {
     QFile f(ruta);
@@ -50,28 +54,28 @@ void poner(const QString& ruta, const std::string& t) {
 
 TEST(AlmacenIni, MissingFilesAndFailedWrites) {
     QTemporaryDir dir;
-    kel::AlmacenIni nuevo(dir.filePath("ZT-Kelv/ZT-Kelv.ini"));
+    auto nuevo = almacen(dir.filePath("ZT-Kelv/ZT-Kelv.ini"));
     EXPECT_EQ(nuevo.leer("General", "Viewed"), "");
     ASSERT_TRUE(nuevo.escribir("General", "Viewed", "1"));  // the folder is made
-    EXPECT_EQ(contenido(nuevo.ruta()), "[General]\nViewed=1\n");
+    EXPECT_EQ(contenido(q(nuevo.ruta())), "[General]\nViewed=1\n");
 
     // A folder that cannot be: a file stands in its place (root can write anywhere else).
     poner(dir.filePath("file"), "x");
-    kel::AlmacenIni imposible(dir.filePath("file/ZT-Kelv.ini"));
+    auto imposible = almacen(dir.filePath("file/ZT-Kelv.ini"));
     EXPECT_FALSE(imposible.escribir("General", "Viewed", "1"));
     EXPECT_EQ(imposible.leer("General", "Viewed"), "");
-    EXPECT_FALSE(kel::AlmacenIni("").escribir("General", "Viewed", "1"));
+    EXPECT_FALSE(almacen("").escribir("General", "Viewed", "1"));
 }
 
 TEST(AlmacenIni, ALockLeftEmptyByAKilledRunIsBroken) {
     QTemporaryDir dir;
-    kel::AlmacenIni ini(dir.filePath("ZT-Kelv.ini"));
-    poner(ini.ruta() + ".lock", "");  // just made: the worst case, it is not old yet
+    auto ini = almacen(dir.filePath("ZT-Kelv.ini"));
+    poner(q(ini.ruta()) + ".lock", "");  // just made: the worst case, it is not old yet
     // The write waits at most two seconds for a lock, so a stale one that
     // were not broken would fail it.
     EXPECT_TRUE(ini.escribir("General", "Viewed", "1"));
     EXPECT_EQ(ini.leer("General", "Viewed"), "1");
-    EXPECT_FALSE(QFile::exists(ini.ruta() + ".lock"));
+    EXPECT_FALSE(QFile::exists(q(ini.ruta()) + ".lock"));
 }
 
 TEST(AlmacenIni, AKilledWriterNeverLeavesABrokenFile) {
@@ -93,7 +97,7 @@ TEST(AlmacenIni, AKilledWriterNeverLeavesABrokenFile) {
         ASSERT_TRUE(escritor.waitForFinished(5000));
         ASSERT_EQ(escritor.exitStatus(), QProcess::CrashExit);
 
-        const std::string v = kel::AlmacenIni(ruta).leer("Kill", "Count");
+        const std::string v = almacen(ruta).leer("Kill", "Count");
         ASSERT_TRUE(mismo_texto(contenido(ruta), antes + v + despues));
         const long n = std::stol(v);
         ASSERT_EQ(v, std::to_string(n) + "-" + std::string(n % 97, 'x'));
@@ -114,7 +118,7 @@ TEST(AlmacenIni, TwoWritersKeepEachOthersEntries) {
         EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(p->exitCode(), 0) << "a write failed";
     }
-    kel::AlmacenIni ini(ruta);
+    auto ini = almacen(ruta);
     int faltan = 0;
     for (int i = 0; i < n; ++i)
         for (const char* k : {"A", "B"}) faltan += ini.leer("Two", k + std::to_string(i)) != std::to_string(i);
@@ -267,7 +271,7 @@ TEST(AlmacenIni, WhatIsNotARegularFileIsNeitherReadNorReplaced) {
     QTemporaryDir dir;
     const QString ruta = dir.filePath("ZT-Kelv.ini");
     poner(ruta, grande.substr(0, maximo));
-    EXPECT_EQ(kel::AlmacenIni(ruta).leer("HiScores", "GameA"), "5");
+    EXPECT_EQ(almacen(ruta).leer("HiScores", "GameA"), "5");
 }
 
 // The record rule as a store sees it: above the number stored now.
@@ -297,7 +301,8 @@ TEST(AlmacenIni, ARecordNeverLowersWhatAnotherCopyStored) {
     QTemporaryDir dir;
     const QString ruta = dir.filePath("ZT-Kelv.ini");
     poner(ruta, "; mine\n[HiScores]\nGameA=100\n");
-    kel::AlmacenIni a(ruta), b(ruta);  // two copies of the program, both started at 100
+    auto a = almacen(ruta);
+    auto b = almacen(ruta);  // two copies of the program, both started at 100
     ASSERT_TRUE(a.escribir_si("HiScores", "GameA", "700", sobre(700)));
     EXPECT_FALSE(b.escribir_si("HiScores", "GameA", "301", sobre(301)));
     EXPECT_FALSE(b.escribir_si("HiScores", "GameA", "700", sobre(700))) << "not above";
@@ -326,7 +331,7 @@ TEST(AlmacenIni, ALinkToAFileElsewhereIsFollowedAndKept) {
     const QString archivo = dir.filePath("dotfiles/kelvaro.ini"), ruta = dir.filePath("ZT-Kelv.ini");
     poner(archivo, "[Alarm]\nHora=7\n");
     ASSERT_EQ(::symlink("dotfiles/kelvaro.ini", QFile::encodeName(ruta).constData()), 0);
-    kel::AlmacenIni ini(ruta);
+    auto ini = almacen(ruta);
     EXPECT_EQ(ini.leer("Alarm", "Hora"), "7");
     ASSERT_TRUE(ini.escribir("Alarm", "Minuto", "5"));
     EXPECT_EQ(huella(ruta).enlace, "dotfiles/kelvaro.ini");
@@ -352,7 +357,7 @@ TEST(AlmacenIni, ARewriteKeepsTheOwnerGroupAndMode) {
         struct stat antes {};
         ASSERT_EQ(::stat(n.constData(), &antes), 0);
 
-        ASSERT_TRUE(kel::AlmacenIni(ruta).escribir("Alarm", "Minuto", "5"));
+        ASSERT_TRUE(almacen(ruta).escribir("Alarm", "Minuto", "5"));
         struct stat despues {};
         ASSERT_EQ(::stat(n.constData(), &despues), 0);
         EXPECT_NE(despues.st_ino, antes.st_ino) << "replaced, not written in place";
@@ -389,7 +394,7 @@ TEST(AlmacenIni, AWriteThatCannotBeCompletedLeavesTheOldFileAndSaysSo) {
     // A file that grows no larger than the limit is still written.
     const Salida t = correr_escritor({ruta, "HiScores", "GameA", "record", "99"}, limite_de_archivo(8192));
     EXPECT_EQ(t.codigo, 0) << t.err;
-    EXPECT_EQ(kel::AlmacenIni(ruta).leer("HiScores", "GameA"), "99");
+    EXPECT_EQ(almacen(ruta).leer("HiScores", "GameA"), "99");
 }
 
 TEST(AlmacenIni, AWriteNeverTakesTheFileOverTheBound) {
@@ -405,7 +410,7 @@ TEST(AlmacenIni, AWriteNeverTakesTheFileOverTheBound) {
                          " could not be written: it would grow larger than 4 MiB.\n");
     EXPECT_TRUE(mismo_texto(contenido(ruta), antes));
     // A value of the same length keeps the size, and the file stays in use.
-    kel::AlmacenIni ini(ruta);
+    auto ini = almacen(ruta);
     EXPECT_TRUE(ini.escribir("HiScores", "GameA", "7"));
     EXPECT_EQ(ini.leer("HiScores", "GameA"), "7");
 }
@@ -494,7 +499,7 @@ TEST(AlmacenIni, WhatARunAsRootMakesInAUsersFolderIsTheirs) {
     ASSERT_TRUE(QDir().mkdir(casa));
     ASSERT_EQ(::chown(QFile::encodeName(casa).constData(), kNadie, kNadie), 0);
     const QString ruta = casa + "/.config/ZT-Kelv/ZT-Kelv.ini";
-    ASSERT_TRUE(kel::AlmacenIni(ruta).escribir("General", "Viewed", "1"));
+    ASSERT_TRUE(almacen(ruta).escribir("General", "Viewed", "1"));
     for (const QString& r : {casa + "/.config", casa + "/.config/ZT-Kelv", ruta}) {
         SCOPED_TRACE(r.toStdString());
         struct stat st {};
@@ -522,7 +527,7 @@ TEST(AlmacenIni, WhatARunAsRootMakesInAUsersFolderIsTheirs) {
     });
     if (s.codigo == kSinAcceso) GTEST_SKIP() << "the user cannot reach the writer in this build folder";
     EXPECT_EQ(s.codigo, 0) << s.err;
-    EXPECT_EQ(kel::AlmacenIni(ruta).leer("HiScores", "GameA"), "42");
+    EXPECT_EQ(almacen(ruta).leer("HiScores", "GameA"), "42");
 }
 
 

@@ -17,18 +17,19 @@ public:
     Cerrojo(const Cerrojo&) = delete;
     Cerrojo& operator=(const Cerrojo&) = delete;
 
-    // Takes the lock file at `ruta`, made when missing, waiting at most
-    // `plazo` for a live holder. Only a regular file is a lock: anything
-    // else there (a link, a FIFO, a device) is refused at once and left as
-    // it is. A lock file made by a run as root is given to the owner of its
-    // folder. `fallo` leaves errno's value in error().
-    Resultado tomar(const std::string& ruta, std::chrono::milliseconds plazo);
+    // Takes the lock file `nombre` in the folder `carpeta` (kept open
+    // while it is held), made when missing, waiting at most `plazo` for a
+    // live holder. Only a regular file is a lock: anything else there (a
+    // link, a FIFO, a device) is refused at once and left as it is. `fallo`
+    // leaves errno's value in error().
+    Resultado tomar(int carpeta, const std::string& nombre, std::chrono::milliseconds plazo);
     int error() const { return error_; }
 
 private:
+    int carpeta_ = -1;
     int fd_ = -1;
     int error_ = 0;
-    std::string ruta_;
+    std::string nombre_;
 };
 
 }  // namespace kel

@@ -9,7 +9,7 @@
 
 #include "comun/numeros.h"
 #include "textos_largos.h"
-#include "qt/ini_texto.h"
+#include "settings/ini_texto.h"
 
 namespace {
 

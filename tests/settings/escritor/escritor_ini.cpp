@@ -8,15 +8,18 @@
 // prints KEY's value on a line, then writes KEY=1; exits 1 if the write failed.
 //   kel_escritor_ini FILE SECTION KEY record V
 // writes V only when it is above the number stored now; exits 1 if it did not.
+#include <csignal>
 #include <cstdio>
 #include <string>
 
 #include "comun/numeros.h"
-#include "qt/ini_store.h"
+#include "settings/ini_store.h"
 
 int main(int argc, char** argv) {
     if (argc < 5) return 2;
-    kel::AlmacenIni ini(QString::fromLocal8Bit(argv[1]));
+    // As the program: a file-size limit fails a write instead of ending it.
+    std::signal(SIGXFSZ, SIG_IGN);
+    kel::AlmacenIni ini(argv[1]);
     const std::string seccion = argv[2], clave = argv[3], modo = argv[4];
     if (modo == "leer") {
         std::printf("%s\n", ini.leer(seccion, clave).c_str());

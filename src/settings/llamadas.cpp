@@ -1,0 +1,10 @@
+#include "settings/llamadas.h"
+
+#include <stdio.h>
+#include <unistd.h>
+
+namespace kel::archivo {
+
+Llamadas llamadas{::write, ::fsync, ::close, ::renameat};
+
+}  // namespace kel::archivo

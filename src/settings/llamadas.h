@@ -1,0 +1,19 @@
+// The system calls whose failure a replacement of the settings file must
+// survive, reached through here so that a test can make them fail.
+#pragma once
+
+#include <sys/types.h>
+
+namespace kel::archivo {
+
+struct Llamadas {
+    ssize_t (*write)(int fd, const void* datos, size_t n);
+    int (*fsync)(int fd);
+    int (*close)(int fd);
+    int (*renameat)(int desde, const char* viejo, int hacia, const char* nuevo);
+};
+
+// The real calls, unless a test has put others in.
+extern Llamadas llamadas;
+
+}  // namespace kel::archivo
