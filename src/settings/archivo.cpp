@@ -215,7 +215,7 @@ Leido leer_en(int carpeta, const std::string& nombre, long long maximo, const st
     l.texto.reserve(static_cast<std::size_t>(l.st.st_size));
     char buf[64 * 1024];
     while (l.estado == Leido::leido) {
-        const ssize_t n = ::read(l.fd.get(), buf, std::min(sizeof buf, tope - l.texto.size()));
+        const ssize_t n = llamadas.read(l.fd.get(), buf, std::min(sizeof buf, tope - l.texto.size()));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             l.error = errno;

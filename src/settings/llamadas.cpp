@@ -5,6 +5,6 @@
 
 namespace kel::archivo {
 
-Llamadas llamadas{::write, ::fsync, ::close, ::renameat};
+Llamadas llamadas{::read, ::write, ::fsync, ::close, ::renameat};
 
 }  // namespace kel::archivo

@@ -1,5 +1,6 @@
 // The system calls whose failure a replacement of the settings file must
-// survive, reached through here so that a test can make them fail.
+// survive, and the read of its text, reached through here so that a test
+// can make them fail or count them.
 #pragma once
 
 #include <sys/types.h>
@@ -7,6 +8,7 @@
 namespace kel::archivo {
 
 struct Llamadas {
+    ssize_t (*read)(int fd, void* datos, size_t n);
     ssize_t (*write)(int fd, const void* datos, size_t n);
     int (*fsync)(int fd);
     int (*close)(int fd);

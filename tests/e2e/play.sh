@@ -113,9 +113,17 @@ xdotool mousemove $((X + 230)) $((Y + 282))
 
 paso "a game: moves with Q and P"
 sleep 1
-for k in q q p q p p p; do xdotool key "$k"; sleep 0.15; done
+n=$(lineas)
+for k in q p p q; do xdotool key "$k"; sleep 0.15; done
 paso "Exit from the menu"
 xdotool key Escape; sleep 0.5
+# Each line shows where the player stood when its key came: one place left
+# for Q, one right for P, before the next key (Esc the last).
+donde=$(tail -n +"$((n + 1))" "$traza" | grep -E 'tecla abajo (81|80|27) ' | sed 's/.*char_pos=\([0-9]*\).*/\1/' | tr '\n' ' ')
+set -- $donde
+[ $# = 5 ] && [ "$2" = $(($1 - 1)) ] && [ "$3" = "$1" ] && [ "$4" = $(($1 + 1)) ] && [ "$5" = "$1" ] ||
+  falla "Q and P did not move one place each: $donde"
+paso "the player stood at $donde"
 xdotool key Up; sleep 0.2; xdotool key Return; sleep 0.5
 xdotool key Return
 

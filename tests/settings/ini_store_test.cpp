@@ -29,28 +29,14 @@
 
 #include "settings/ini_store.h"
 #include "comun/numeros.h"
+#include "ayudas.h"
 #include "textos_largos.h"
 
 namespace {
 
 using namespace std::string_literals;
+using namespace prueba;
 
-kel::AlmacenIni almacen(const QString& ruta) { return kel::AlmacenIni(QFile::encodeName(ruta).toStdString()); }
-
-QString q(const std::string& ruta) { return QFile::decodeName(ruta.c_str()); }
-
-std::string contenido(const QString& ruta) {
-    QFile f(ruta);
-    if (!f.open(QIODevice::ReadOnly)) return "<missing>";
-    const QByteArray b = f.readAll();
-    return std::string(b.constData(), static_cast<std::size_t>(b.size()));
-}
-
-void poner(const QString& ruta, const std::string& t) {
-    QFile f(ruta);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(f.write(t.data(), static_cast<qint64>(t.size())), static_cast<qint64>(t.size()));
-}
 
 TEST(AlmacenIni, MissingFilesAndFailedWrites) {
     QTemporaryDir dir;
@@ -102,6 +88,9 @@ TEST(AlmacenIni, AKilledWriterNeverLeavesABrokenFile) {
         const long n = std::stol(v);
         ASSERT_EQ(v, std::to_string(n) + "-" + std::string(n % 97, 'x'));
     }
+    // Once the next write is done, nothing of theirs is left.
+    ASSERT_TRUE(almacen(ruta).escribir("Kill", "Count", "0"));
+    EXPECT_EQ(nombres(dir), "ZT-Kelv.ini");
 }
 
 TEST(AlmacenIni, TwoWritersKeepEachOthersEntries) {
@@ -126,65 +115,6 @@ TEST(AlmacenIni, TwoWritersKeepEachOthersEntries) {
     EXPECT_EQ(contenido(ruta).substr(0, cabeza.size()), cabeza);
 }
 
-// What stands at a path, to see that it was left as it was.
-struct Huella {
-    bool existe = false;
-    mode_t modo = 0;
-    dev_t dispositivo = 0;
-    ino_t nodo = 0;
-    off_t tamano = 0;
-    std::string enlace;  // a link's target
-    bool operator==(const Huella&) const = default;
-};
-
-Huella huella(const QString& ruta) {
-    Huella h;
-    struct stat st {};
-    const QByteArray n = QFile::encodeName(ruta);
-    if (::lstat(n.constData(), &st) != 0) return h;
-    h = {true, st.st_mode, st.st_rdev, st.st_ino, st.st_size, {}};
-    char destino[4096];
-    const ssize_t largo = ::readlink(n.constData(), destino, sizeof destino);
-    if (largo > 0) h.enlace.assign(destino, static_cast<std::size_t>(largo));
-    return h;
-}
-
-std::ostream& operator<<(std::ostream& os, const Huella& h) {
-    return os << (h.existe ? "" : "missing ") << std::oct << h.modo << std::dec << " ino " << h.nodo << " size "
-              << h.tamano << (h.enlace.empty() ? "" : " -> " + h.enlace);
-}
-
-// Everything in a folder, sorted.
-std::string nombres(const QTemporaryDir& dir) {
-    QStringList l = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden);
-    l.sort();
-    return l.join(' ').toStdString();
-}
-
-struct Salida {
-    bool a_tiempo = false;
-    int codigo = -1;
-    std::string out, err;
-};
-
-// The writer's run, killed if it outlives its deadline: what could block
-// must not hang the tests.
-// `en_el_hijo` runs in the child before the writer starts.
-Salida correr_escritor(const QStringList& args, const std::function<void()>& en_el_hijo = {}) {
-    QProcess p;
-    if (en_el_hijo) p.setChildProcessModifier(en_el_hijo);
-    p.start(KEL_ESCRITOR_INI, args);
-    Salida s;
-    s.a_tiempo = p.waitForFinished(10000);
-    if (!s.a_tiempo) {
-        p.kill();
-        p.waitForFinished(5000);
-    }
-    s.codigo = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    s.out = p.readAllStandardOutput().toStdString();
-    s.err = p.readAllStandardError().toStdString();
-    return s;
-}
 
 TEST(AlmacenIni, WhatIsNotARegularFileIsNeitherReadNorReplaced) {
     const bool root = ::geteuid() == 0;
@@ -274,28 +204,6 @@ TEST(AlmacenIni, WhatIsNotARegularFileIsNeitherReadNorReplaced) {
     EXPECT_EQ(almacen(ruta).leer("HiScores", "GameA"), "5");
 }
 
-// The record rule as a store sees it: above the number stored now.
-std::function<bool(const std::string&)> sobre(double puntos) {
-    return [puntos](const std::string& guardado) { return puntos > kel::record_guardado(guardado); };
-}
-
-// Another copy of the program holding the lock.
-struct Tenido {
-    QByteArray ruta;
-    int fd = -1;
-    bool tomado = false;
-    explicit Tenido(const QString& r) : ruta(QFile::encodeName(r)) {
-        fd = ::open(ruta.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        tomado = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-    }
-    void soltar() {
-        if (fd < 0) return;
-        ::unlink(ruta.constData());
-        ::close(fd);
-        fd = -1;
-    }
-    ~Tenido() { soltar(); }
-};
 
 TEST(AlmacenIni, ARecordNeverLowersWhatAnotherCopyStored) {
     QTemporaryDir dir;
@@ -322,6 +230,7 @@ TEST(AlmacenIni, ARecordNeverLowersWhatAnotherCopyStored) {
     cerrojo.soltar();
     ASSERT_TRUE(tercero.waitForFinished(10000));
     EXPECT_EQ(tercero.exitCode(), 1) << "800 was stored";
+    EXPECT_EQ(tercero.readAllStandardError().toStdString(), "") << "refused by the lock, not by the record";
     EXPECT_EQ(contenido(ruta), "; mine\n[HiScores]\nGameA=900\n");
 }
 
@@ -339,44 +248,7 @@ TEST(AlmacenIni, ALinkToAFileElsewhereIsFollowedAndKept) {
     EXPECT_EQ(nombres(dir), "ZT-Kelv.ini dotfiles");
 }
 
-TEST(AlmacenIni, ARewriteKeepsTheOwnerGroupAndMode) {
-    if (::geteuid() != 0) GTEST_SKIP() << "only root can hand a file to another user";
-    constexpr uid_t kNadie = 65534;
-    for (const bool por_enlace : {false, true}) {
-        SCOPED_TRACE(por_enlace ? "through a link" : "the file itself");
-        QTemporaryDir dir;
-        const QString ruta = dir.filePath("ZT-Kelv.ini");
-        const QString archivo = por_enlace ? dir.filePath("elsewhere.ini") : ruta;
-        poner(archivo, "[Alarm]\nHora=7\n");
-        const QByteArray n = QFile::encodeName(archivo);
-        ASSERT_EQ(::chown(n.constData(), kNadie, kNadie), 0);
-        ASSERT_EQ(::chmod(n.constData(), 0604), 0);  // no mode a new file would get
-        if (por_enlace) {
-            ASSERT_EQ(::symlink(n.constData(), QFile::encodeName(ruta).constData()), 0);
-        }
-        struct stat antes {};
-        ASSERT_EQ(::stat(n.constData(), &antes), 0);
 
-        ASSERT_TRUE(almacen(ruta).escribir("Alarm", "Minuto", "5"));
-        struct stat despues {};
-        ASSERT_EQ(::stat(n.constData(), &despues), 0);
-        EXPECT_NE(despues.st_ino, antes.st_ino) << "replaced, not written in place";
-        EXPECT_EQ(contenido(archivo), "[Alarm]\nHora=7\nMinuto=5\n");
-        EXPECT_EQ(despues.st_uid, kNadie);
-        EXPECT_EQ(despues.st_gid, kNadie);
-        EXPECT_EQ(despues.st_mode & 07777, 0604u);
-    }
-}
-
-// The child may write no file larger than `bytes`, and a write beyond gets
-// an error instead of the signal that would end it: a disk that fills up.
-std::function<void()> limite_de_archivo(rlim_t bytes) {
-    return [bytes] {
-        const rlimit l{bytes, bytes};
-        ::setrlimit(RLIMIT_FSIZE, &l);
-        ::signal(SIGXFSZ, SIG_IGN);
-    };
-}
 
 TEST(AlmacenIni, AWriteThatCannotBeCompletedLeavesTheOldFileAndSaysSo) {
     QTemporaryDir dir;
@@ -409,8 +281,13 @@ TEST(AlmacenIni, AWriteNeverTakesTheFileOverTheBound) {
     EXPECT_EQ(s.err, "ZT-Kelv: the settings file " + ruta.toStdString() +
                          " could not be written: it would grow larger than 4 MiB.\n");
     EXPECT_TRUE(mismo_texto(contenido(ruta), antes));
-    // A value of the same length keeps the size, and the file stays in use.
+    // Four digits more land on the bound itself, five go past it.
     auto ini = almacen(ruta);
+    EXPECT_TRUE(ini.escribir("HiScores", "GameA", "12345"));
+    EXPECT_EQ(contenido(ruta).size(), maximo);
+    EXPECT_FALSE(ini.escribir("HiScores", "GameA", "123456"));
+    EXPECT_EQ(ini.leer("HiScores", "GameA"), "12345");
+    // A shorter value, and the file stays in use.
     EXPECT_TRUE(ini.escribir("HiScores", "GameA", "7"));
     EXPECT_EQ(ini.leer("HiScores", "GameA"), "7");
 }
@@ -488,47 +365,6 @@ TEST(AlmacenIni, OnlyARegularFileIsALock) {
     EXPECT_EQ(contenido(ruta), archivo);
 }
 
-TEST(AlmacenIni, WhatARunAsRootMakesInAUsersFolderIsTheirs) {
-    if (::geteuid() != 0) GTEST_SKIP() << "only root can make files for another user";
-    constexpr uid_t kNadie = 65534;
-    QTemporaryDir dir;
-    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                                      QFile::ExeGroup | QFile::ExeOther));
-    // The user's home, with no settings folder yet.
-    const QString casa = dir.filePath("home");
-    ASSERT_TRUE(QDir().mkdir(casa));
-    ASSERT_EQ(::chown(QFile::encodeName(casa).constData(), kNadie, kNadie), 0);
-    const QString ruta = casa + "/.config/ZT-Kelv/ZT-Kelv.ini";
-    ASSERT_TRUE(almacen(ruta).escribir("General", "Viewed", "1"));
-    for (const QString& r : {casa + "/.config", casa + "/.config/ZT-Kelv", ruta}) {
-        SCOPED_TRACE(r.toStdString());
-        struct stat st {};
-        ASSERT_EQ(::stat(QFile::encodeName(r).constData(), &st), 0);
-        EXPECT_EQ(st.st_uid, kNadie);
-        EXPECT_EQ(st.st_gid, kNadie);
-    }
-
-    // A run as root killed in the middle of its writes leaves its lock
-    // behind (it holds it most of the time); the user's own run still writes.
-    const QString cerrojo = ruta + ".lock";
-    for (int k = 0; k < 20 && !QFile::exists(cerrojo); ++k) {
-        QProcess raiz;
-        raiz.start(KEL_ESCRITOR_INI, {ruta, "Kill", "Count", "0"});
-        ASSERT_TRUE(raiz.waitForReadyRead(5000));
-        QThread::msleep(5);
-        raiz.kill();
-        ASSERT_TRUE(raiz.waitForFinished(5000));
-    }
-    ASSERT_TRUE(QFile::exists(cerrojo)) << "no kill left a lock";
-    constexpr int kSinAcceso = 77;
-    const Salida s = correr_escritor({ruta, "HiScores", "GameA", "record", "42"}, [] {
-        if (::setgid(kNadie) != 0 || ::setuid(kNadie) != 0) ::_exit(3);
-        if (::access(KEL_ESCRITOR_INI, X_OK) != 0) ::_exit(kSinAcceso);
-    });
-    if (s.codigo == kSinAcceso) GTEST_SKIP() << "the user cannot reach the writer in this build folder";
-    EXPECT_EQ(s.codigo, 0) << s.err;
-    EXPECT_EQ(almacen(ruta).leer("HiScores", "GameA"), "42");
-}
 
 
 }  // namespace

@@ -1,0 +1,312 @@
+// A run as root whose settings lie in a user's folder: it reads and writes
+// as that user, so whatever the user plants there (links into root's
+// folders, a folder or file swapped for such a link while it writes, a
+// lock of root's) makes it reach nothing the user could not, and what it
+// makes is the user's. Where every folder is root's, root stays root.
+#include <QDirIterator>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <grp.h>
+#include <stdio.h>
+#include <sys/inotify.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <csignal>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "ayudas.h"
+#include "settings/identidad.h"
+
+namespace {
+
+using namespace prueba;
+
+constexpr uid_t kUsuario = 65534;
+
+QByteArray n(const QString& ruta) { return QFile::encodeName(ruta); }
+
+// Runs `f` in a child process as the user; `siempre` repeats it until the
+// returned process is killed.
+pid_t como_usuario(const std::function<void()>& f, bool siempre = false) {
+    const pid_t pid = ::fork();
+    if (pid != 0) return pid;
+    if (::setgroups(0, nullptr) != 0 || ::setgid(kUsuario) != 0 || ::setuid(kUsuario) != 0) ::_exit(3);
+    do f();
+    while (siempre);
+    ::_exit(0);
+}
+
+void esperar(pid_t pid) {
+    int estado = 0;
+    ::waitpid(pid, &estado, 0);
+}
+
+void parar(pid_t pid) {
+    ::kill(pid, SIGKILL);
+    esperar(pid);
+}
+
+// A user's home beside a folder of root's own with a file only root may
+// read and an unrelated lock-named file of root's.
+struct CasaAjena : ::testing::Test {
+    std::unique_ptr<QTemporaryDir> base;
+    QString casa, secreto, config;
+
+    void SetUp() override {
+        if (::geteuid() != 0) GTEST_SKIP() << "only root can run as root";
+        preparar();
+    }
+
+    // A new home and folder of root's.
+    void preparar() {
+        base = std::make_unique<QTemporaryDir>();
+        ASSERT_EQ(::chmod(n(base->path()).constData(), 0711), 0);
+        casa = base->filePath("home");
+        config = casa + "/.config";
+        secreto = base->filePath("root");
+        ASSERT_EQ(::mkdir(n(casa).constData(), 0755), 0);
+        ASSERT_EQ(::chown(n(casa).constData(), kUsuario, kUsuario), 0);
+        ASSERT_EQ(::mkdir(n(secreto).constData(), 0700), 0);
+        poner(secreto + "/root.ini", "[HiScores]\nGameA=1\n");
+        ASSERT_EQ(::chmod(n(secreto + "/root.ini").constData(), 0600), 0);
+        poner(secreto + "/ZT-Kelv.ini.lock", "root's");
+    }
+
+    QString ruta() const { return config + "/ZT-Kelv/ZT-Kelv.ini"; }
+
+    // Everything in root's folder: names, modes, owners and texts.
+    std::string foto() const {
+        std::string f;
+        QStringList l = QDir(secreto).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+        l.sort();
+        for (const QString& e : l) {
+            struct stat st {};
+            ::lstat(n(secreto + "/" + e).constData(), &st);
+            f += e.toStdString() + " " + std::to_string(st.st_mode) + " " + std::to_string(st.st_uid) + " " +
+                 contenido(secreto + "/" + e) + "\n";
+        }
+        return f;
+    }
+
+    // What in the user's home is root's.
+    std::string de_root() const {
+        std::string r;
+        QDirIterator it(casa, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString e = it.next();
+            struct stat st {};
+            if (::lstat(n(e).constData(), &st) == 0 && st.st_uid == 0) r += e.toStdString() + " ";
+        }
+        return r;
+    }
+};
+
+TEST_F(CasaAjena, LinksTheUserPlantedLeadNowhereTheUserCannotGo) {
+    // What the user plants, in the folders of the moment.
+    const auto carpetas = [this](bool zt) {
+        ::mkdir(n(config), 0755);
+        if (zt) ::mkdir(n(config + "/ZT-Kelv"), 0755);
+    };
+    const struct {
+        const char* que;
+        std::function<void()> plantar;
+    } casos[] = {
+        {"the file a link to a file only root may read",
+         [&] { carpetas(true), ::symlink(n(secreto + "/root.ini"), n(ruta())); }},
+        {"the file a link to a missing file in root's folder, beside a lock of root's",
+         [&] { carpetas(true), ::symlink(n(secreto + "/ZT-Kelv.ini"), n(ruta())); }},
+        {"the settings folder a link to root's folder",
+         [&] { carpetas(false), ::symlink(n(secreto), n(config + "/ZT-Kelv")); }},
+        {"the configuration folder a link to root's folder", [&] { ::symlink(n(secreto), n(config)); }},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.que);
+        preparar();
+        esperar(como_usuario(c.plantar));
+        const std::string antes = foto();
+        const Salida a = correr_escritor({ruta(), "General", "Viewed", "leer"});
+        const Salida b = correr_escritor({ruta(), "HiScores", "GameA", "record", "99"});
+        EXPECT_EQ(a.out, "\n") << "root's file read";
+        EXPECT_EQ(a.codigo, 1);
+        EXPECT_EQ(b.codigo, 1);
+        EXPECT_NE(a.err, "");
+        EXPECT_EQ(foto(), antes);
+        EXPECT_EQ(de_root(), "");
+    }
+}
+
+TEST_F(CasaAjena, AFolderSwappedForALinkWhileRootWritesLeadsNowhere) {
+    esperar(como_usuario([this] {
+        ::mkdir(n(config), 0755);
+        ::mkdir(n(config + "/ZT-Kelv"), 0755);
+        ::symlink(n(secreto), n(config + "/otro"));
+    }));
+    poner(ruta(), "[HiScores]\nGameA=5\n");
+    ASSERT_EQ(::chown(n(ruta()), kUsuario, kUsuario), 0);
+    const std::string antes = foto();
+    const QByteArray a = n(config + "/ZT-Kelv"), b = n(config + "/otro");
+    const pid_t cambiador = como_usuario([&] { ::renameat2(AT_FDCWD, a, AT_FDCWD, b, RENAME_EXCHANGE); }, true);
+    correr_escritor({ruta(), "Race", "K", "200"});
+    parar(cambiador);
+    EXPECT_EQ(foto(), antes);
+    EXPECT_EQ(de_root(), "");
+}
+
+TEST_F(CasaAjena, AFileSwappedForALinkIsNeverOpenedThroughIt) {
+    esperar(como_usuario([this] {
+        ::mkdir(n(config), 0755);
+        ::mkdir(n(config + "/ZT-Kelv"), 0755);
+        ::symlink(n(secreto + "/root.ini"), n(config + "/ZT-Kelv/otro"));
+    }));
+    poner(ruta(), "[HiScores]\nGameA=5\n");
+    ASSERT_EQ(::chown(n(ruta()), kUsuario, kUsuario), 0);
+    const std::string antes = foto();
+    const int vigia = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(vigia, 0);
+    ASSERT_GE(::inotify_add_watch(vigia, n(secreto + "/root.ini"), IN_OPEN | IN_ACCESS | IN_MODIFY | IN_ATTRIB), 0);
+    const QByteArray a = n(ruta()), b = n(config + "/ZT-Kelv/otro");
+    const pid_t cambiador = como_usuario([&] { ::renameat2(AT_FDCWD, a, AT_FDCWD, b, RENAME_EXCHANGE); }, true);
+    for (int i = 0; i < 40; ++i) correr_escritor({ruta(), "Race", "K" + QString::number(i), "leer"});
+    correr_escritor({ruta(), "Race", "K", "400"});
+    parar(cambiador);
+    char eventos[4096];
+    EXPECT_LT(::read(vigia, eventos, sizeof eventos), 0) << "root's file was opened";
+    ::close(vigia);
+    EXPECT_EQ(foto(), antes);
+    EXPECT_EQ(de_root(), "");
+}
+
+TEST_F(CasaAjena, WhatTheUserCouldNotDoIsRefusedAndSaid) {
+    esperar(como_usuario([this] {
+        ::mkdir(n(config), 0755);
+        ::mkdir(n(config + "/ZT-Kelv"), 0755);
+    }));
+    const std::string r = ruta().toStdString();
+    const struct {
+        const char* que;
+        std::function<void()> poner;
+        std::string dice;
+    } casos[] = {
+        // A group the user is not in cannot be kept.
+        {"a file of the user's in root's group",
+         [&] { ::chown(n(ruta()), kUsuario, 0), ::chmod(n(ruta()), 0640); }, "Operation not permitted"},
+        {"a lock of root's that the user may not open",
+         [&] {
+             ::chown(n(ruta()), kUsuario, kUsuario);
+             poner(ruta() + ".lock", "");
+             ::chmod(n(ruta() + ".lock"), 0600);
+         },
+         "its lock " + r + ".lock cannot be opened (Permission denied)"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.que);
+        QFile::remove(ruta() + ".lock");
+        poner(ruta(), "[HiScores]\nGameA=5\n");
+        c.poner();
+        const Huella h = huella(ruta());
+        const Salida s = correr_escritor({ruta(), "HiScores", "GameA", "record", "99"});
+        EXPECT_EQ(s.codigo, 1);
+        EXPECT_EQ(s.err, "ZT-Kelv: the settings file " + r + " could not be written: " + c.dice + ".\n");
+        EXPECT_EQ(huella(ruta()), h);
+        EXPECT_EQ(contenido(ruta()), "[HiScores]\nGameA=5\n");
+    }
+}
+
+TEST_F(CasaAjena, TheOwnerIsTheFirstFolderOnTheWayThatIsNotRoots) {
+    const QString raiz_a_casa = base->filePath("root-link"), usuario_a_raiz = base->filePath("user-link");
+    ASSERT_EQ(::symlink(n(casa), n(raiz_a_casa)), 0);
+    ASSERT_EQ(::symlink(n(secreto), n(usuario_a_raiz)), 0);
+    ASSERT_EQ(::lchown(n(usuario_a_raiz), kUsuario, kUsuario), 0);
+    const std::pair<QString, bool> casos[] = {
+        {secreto + "/ZT-Kelv", false},          // root's all the way, and what is missing
+        {casa + "/.config/ZT-Kelv", true},      // the user's home, though nothing below it is there yet
+        {raiz_a_casa + "/.config", true},       // through root's own link
+        {usuario_a_raiz + "/ZT-Kelv", true},    // the user's link, wherever it leads
+        {base->filePath("root/../home/x"), true},
+    };
+    for (const auto& [carpeta, del_usuario] : casos) {
+        SCOPED_TRACE(carpeta.toStdString());
+        const auto quien = kel::ajustes::dueno_de(n(carpeta).toStdString());
+        ASSERT_EQ(quien.has_value(), del_usuario);
+        if (quien) {
+            EXPECT_EQ(quien->uid, kUsuario);
+        }
+    }
+}
+
+TEST(AlmacenIniRaiz, WhatARunAsRootMakesInAUsersFolderIsTheirs) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can make files for another user";
+    constexpr uid_t kNadie = 65534;
+    QTemporaryDir dir;
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                      QFile::ExeGroup | QFile::ExeOther));
+    // The user's home, with no settings folder yet.
+    const QString casa = dir.filePath("home");
+    ASSERT_TRUE(QDir().mkdir(casa));
+    ASSERT_EQ(::chown(QFile::encodeName(casa).constData(), kNadie, kNadie), 0);
+    const QString ruta = casa + "/.config/ZT-Kelv/ZT-Kelv.ini";
+    ASSERT_TRUE(almacen(ruta).escribir("General", "Viewed", "1"));
+    for (const QString& r : {casa + "/.config", casa + "/.config/ZT-Kelv", ruta}) {
+        SCOPED_TRACE(r.toStdString());
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(r).constData(), &st), 0);
+        EXPECT_EQ(st.st_uid, kNadie);
+        EXPECT_EQ(st.st_gid, kNadie);
+    }
+
+    // A run as root killed in the middle of its writes leaves its lock
+    // behind (it holds it most of the time); the user's own run still writes.
+    const QString cerrojo = ruta + ".lock";
+    for (int k = 0; k < 20 && !QFile::exists(cerrojo); ++k) {
+        QProcess raiz;
+        raiz.start(KEL_ESCRITOR_INI, {ruta, "Kill", "Count", "0"});
+        ASSERT_TRUE(raiz.waitForReadyRead(5000));
+        QThread::msleep(5);
+        raiz.kill();
+        ASSERT_TRUE(raiz.waitForFinished(5000));
+    }
+    ASSERT_TRUE(QFile::exists(cerrojo)) << "no kill left a lock";
+    constexpr int kSinAcceso = 77;
+    const Salida s = correr_escritor({ruta, "HiScores", "GameA", "record", "42"}, [] {
+        if (::setgid(kNadie) != 0 || ::setuid(kNadie) != 0) ::_exit(3);
+        if (::access(KEL_ESCRITOR_INI, X_OK) != 0) ::_exit(kSinAcceso);
+    });
+    if (s.codigo == kSinAcceso) GTEST_SKIP() << "the user cannot reach the writer in this build folder";
+    EXPECT_EQ(s.codigo, 0) << s.err;
+    EXPECT_EQ(almacen(ruta).leer("HiScores", "GameA"), "42");
+}
+
+TEST(AlmacenIniRaiz, ARewriteInRootsFolderKeepsTheOwnerGroupAndMode) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can hand a file to another user";
+    constexpr uid_t kNadie = 65534;
+    for (const bool por_enlace : {false, true}) {
+        SCOPED_TRACE(por_enlace ? "through a link" : "the file itself");
+        QTemporaryDir dir;
+        const QString ruta = dir.filePath("ZT-Kelv.ini");
+        const QString archivo = por_enlace ? dir.filePath("elsewhere.ini") : ruta;
+        poner(archivo, "[Alarm]\nHora=7\n");
+        const QByteArray n = QFile::encodeName(archivo);
+        ASSERT_EQ(::chown(n.constData(), kNadie, kNadie), 0);
+        ASSERT_EQ(::chmod(n.constData(), 0604), 0);  // no mode a new file would get
+        if (por_enlace) {
+            ASSERT_EQ(::symlink(n.constData(), QFile::encodeName(ruta).constData()), 0);
+        }
+        struct stat antes {};
+        ASSERT_EQ(::stat(n.constData(), &antes), 0);
+
+        ASSERT_TRUE(almacen(ruta).escribir("Alarm", "Minuto", "5"));
+        struct stat despues {};
+        ASSERT_EQ(::stat(n.constData(), &despues), 0);
+        EXPECT_NE(despues.st_ino, antes.st_ino) << "replaced, not written in place";
+        EXPECT_EQ(contenido(archivo), "[Alarm]\nHora=7\nMinuto=5\n");
+        EXPECT_EQ(despues.st_uid, kNadie);
+        EXPECT_EQ(despues.st_gid, kNadie);
+        EXPECT_EQ(despues.st_mode & 07777, 0604u);
+    }
+}
+
+}  // namespace
