@@ -170,8 +170,8 @@ TEST_F(CasaAjena, AFileSwappedForALinkIsNeverOpenedThroughIt) {
     ASSERT_GE(::inotify_add_watch(vigia, n(secreto + "/root.ini"), IN_OPEN | IN_ACCESS | IN_MODIFY | IN_ATTRIB), 0);
     const QByteArray a = n(ruta()), b = n(config + "/ZT-Kelv/otro");
     const pid_t cambiador = como_usuario([&] { ::renameat2(AT_FDCWD, a, AT_FDCWD, b, RENAME_EXCHANGE); }, true);
-    for (int i = 0; i < 40; ++i) correr_escritor({ruta(), "Race", "K" + QString::number(i), "leer"});
-    correr_escritor({ruta(), "Race", "K", "400"});
+    for (int i = 0; i < 10; ++i) correr_escritor({ruta(), "Race", "K" + QString::number(i), "leer"});
+    correr_escritor({ruta(), "Race", "K", "1500"});
     parar(cambiador);
     char eventos[4096];
     EXPECT_LT(::read(vigia, eventos, sizeof eventos), 0) << "root's file was opened";

@@ -248,6 +248,14 @@ TEST_F(AlmacenIniLlamadas, AnUnchangedFileIsReadOnce) {
     EXPECT_EQ(leidos, texto.size() + visto.size());
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kBajoElSanitizador = true;
+#elif defined(__has_feature)
+constexpr bool kBajoElSanitizador = __has_feature(address_sanitizer);
+#else
+constexpr bool kBajoElSanitizador = false;
+#endif
+
 // The peak memory, in KiB, of a run of the writer.
 long memoria_del_escritor(const std::vector<std::string>& args) {
     std::vector<char*> argv{const_cast<char*>(KEL_ESCRITOR_INI)};
@@ -273,8 +281,10 @@ TEST(AlmacenIni, ALargeFileCostsAFewTimesItsSize) {
     ASSERT_GT(poco, 0);
     ASSERT_GT(mucho, 0);
     EXPECT_EQ(almacen(ruta).leer("General", "Viewed"), "1");
-    // Read, changed and written: a few copies of its text, no more.
-    EXPECT_LT(mucho - poco, 5 * 4096) << poco << " KiB with a small file, " << mucho << " KiB with 4 MiB";
+    // Read, changed and written: a few copies of its text, no more. The
+    // address sanitizer pads each block and keeps freed ones a while.
+    EXPECT_LT(mucho - poco, (kBajoElSanitizador ? 8 : 5) * 4096)
+        << poco << " KiB with a small file, " << mucho << " KiB with 4 MiB";
 }
 
 // The real program, run with a file-size limit, ignores the signal that
