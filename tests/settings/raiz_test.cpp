@@ -77,6 +77,21 @@ struct CasaAjena : ::testing::Test {
 
     QString ruta() const { return config + "/ZT-Kelv/ZT-Kelv.ini"; }
 
+    // The settings folder as the user makes it, with a link `enlace` there
+    // leading to `a` when one is named.
+    void carpetas_del_usuario(const QString& enlace = {}, const QString& a = {}) const {
+        esperar(como_usuario([&] {
+            ::mkdir(n(config), 0755);
+            ::mkdir(n(config + "/ZT-Kelv"), 0755);
+            if (!enlace.isEmpty()) ::symlink(n(a), n(enlace));
+        }));
+    }
+
+    void archivo_del_usuario() const {
+        poner(ruta(), "[HiScores]\nGameA=5\n");
+        ASSERT_EQ(::chown(n(ruta()), kUsuario, kUsuario), 0);
+    }
+
     // Everything in root's folder: names, modes, owners and texts.
     std::string foto() const {
         std::string f;
@@ -140,13 +155,8 @@ TEST_F(CasaAjena, LinksTheUserPlantedLeadNowhereTheUserCannotGo) {
 }
 
 TEST_F(CasaAjena, AFolderSwappedForALinkWhileRootWritesLeadsNowhere) {
-    esperar(como_usuario([this] {
-        ::mkdir(n(config), 0755);
-        ::mkdir(n(config + "/ZT-Kelv"), 0755);
-        ::symlink(n(secreto), n(config + "/otro"));
-    }));
-    poner(ruta(), "[HiScores]\nGameA=5\n");
-    ASSERT_EQ(::chown(n(ruta()), kUsuario, kUsuario), 0);
+    carpetas_del_usuario(config + "/otro", secreto);
+    archivo_del_usuario();
     const std::string antes = foto();
     const QByteArray a = n(config + "/ZT-Kelv"), b = n(config + "/otro");
     const pid_t cambiador = como_usuario([&] { ::renameat2(AT_FDCWD, a, AT_FDCWD, b, RENAME_EXCHANGE); }, true);
@@ -157,13 +167,8 @@ TEST_F(CasaAjena, AFolderSwappedForALinkWhileRootWritesLeadsNowhere) {
 }
 
 TEST_F(CasaAjena, AFileSwappedForALinkIsNeverOpenedThroughIt) {
-    esperar(como_usuario([this] {
-        ::mkdir(n(config), 0755);
-        ::mkdir(n(config + "/ZT-Kelv"), 0755);
-        ::symlink(n(secreto + "/root.ini"), n(config + "/ZT-Kelv/otro"));
-    }));
-    poner(ruta(), "[HiScores]\nGameA=5\n");
-    ASSERT_EQ(::chown(n(ruta()), kUsuario, kUsuario), 0);
+    carpetas_del_usuario(config + "/ZT-Kelv/otro", secreto + "/root.ini");
+    archivo_del_usuario();
     const std::string antes = foto();
     const int vigia = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     ASSERT_GE(vigia, 0);
@@ -181,10 +186,7 @@ TEST_F(CasaAjena, AFileSwappedForALinkIsNeverOpenedThroughIt) {
 }
 
 TEST_F(CasaAjena, WhatTheUserCouldNotDoIsRefusedAndSaid) {
-    esperar(como_usuario([this] {
-        ::mkdir(n(config), 0755);
-        ::mkdir(n(config + "/ZT-Kelv"), 0755);
-    }));
+    carpetas_del_usuario();
     const std::string r = ruta().toStdString();
     const struct {
         const char* que;
