@@ -1,7 +1,8 @@
 // Figures to compare runs by: how late the real waits of a game end and
 // what they cost the processor, how soon a sound starts and how late a
 // waited one returns on SDL's dummy driver, and what a long game costs when
-// it runs headless on the virtual clock.
+// it runs headless on the virtual clock, and what start-up's reads of a
+// settings file at the size bound cost.
 #include <time.h>
 
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include "kelvaro.h"
 #include "qt/qt_platform.h"
 #include "qt/sdl_sound.h"
+#include "settings/ini_store.h"
 
 namespace {
 
@@ -127,6 +129,33 @@ void partida(double puntos) {
     std::printf("headless game: %d points, cpu %.1f ms\n", sonidos_punto, cpu_ms() - cpu0);
 }
 
+// Start-up's six reads, then one write, of files of 4 MiB made of one kind
+// of line each: the most lines a file can have, and lines without '=' or ']'.
+void ajustes() {
+    char plantilla[] = "/tmp/kel-bench-XXXXXX";
+    if (!mkdtemp(plantilla)) return;
+    const std::string ruta = std::string(plantilla) + "/ZT-Kelv.ini";
+    for (const auto& [que, linea] : {std::pair{"blank", "\n"}, std::pair{"x", "x\n"}, std::pair{"[", "[\n"}}) {
+        std::string texto;
+        while (texto.size() + 40 < static_cast<std::size_t>(kel::AlmacenIni::kMaximo) - 40) texto += linea;
+        texto += "[HiScores]\nGameA=5\n";
+        if (std::FILE* f = std::fopen(ruta.c_str(), "wb")) {
+            std::fwrite(texto.data(), 1, texto.size(), f);
+            std::fclose(f);
+        }
+        kel::AlmacenIni ini(ruta);
+        const auto t0 = reloj::now();
+        for (const char* k : {"GameA", "Use DirectionKeys", "Hora", "Minuto", "Brightness", "Viewed"}) ini.leer("HiScores", k);
+        const auto t1 = reloj::now();
+        ini.escribir("General", "Viewed", "1");
+        std::printf("settings of 4 MiB of %s lines: six reads %.1f ms, one write %.1f ms\n", que, ms_entre(t0, t1),
+                    ms_entre(t1, reloj::now()));
+    }
+    std::remove(ruta.c_str());
+    std::remove((ruta + ".lock").c_str());
+    ::rmdir(plantilla);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -137,5 +166,6 @@ int main(int argc, char** argv) {
     esperas(veces, 220);
     sonidos(veces);
     partida(1000);
+    ajustes();
     return 0;
 }

@@ -19,8 +19,6 @@ namespace kel::archivo {
 
 namespace {
 
-constexpr int kAbrir = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-
 Leido::Estado comprobar(const struct stat& st, long long maximo) {
     if (!S_ISREG(st.st_mode)) return Leido::no_regular;
     return st.st_size > maximo ? Leido::grande : Leido::leido;
@@ -65,11 +63,41 @@ bool es_temporal(std::string_view n, const std::string& prefijo) {
                        [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
+std::string propio(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+// What a new file made with mode 0666 gets in `carpeta`: the folder's
+// default ACL, with no one allowed to execute it, where it has one; else the
+// mode the umask leaves.
+bool acceso_nuevo(int carpeta, int fd, mode_t mascara) {
+    acl_t defecto = ::acl_get_file(propio(carpeta).c_str(), ACL_TYPE_DEFAULT);
+    if (!defecto || ::acl_entries(defecto) <= 0) {
+        if (defecto) ::acl_free(defecto);
+        return ::fchmod(fd, 0666 & ~mascara) == 0;
+    }
+    bool con_mascara = false;
+    acl_entry_t e;
+    for (int id = ACL_FIRST_ENTRY; ::acl_get_entry(defecto, id, &e) == 1; id = ACL_NEXT_ENTRY) {
+        acl_tag_t t;
+        con_mascara |= ::acl_get_tag_type(e, &t) == 0 && t == ACL_MASK;
+    }
+    for (int id = ACL_FIRST_ENTRY; ::acl_get_entry(defecto, id, &e) == 1; id = ACL_NEXT_ENTRY) {
+        acl_tag_t t;
+        acl_permset_t p;
+        if (::acl_get_tag_type(e, &t) != 0 || ::acl_get_permset(e, &p) != 0) continue;
+        // The named entries are bounded by the mask, as the kernel leaves them.
+        if (t == ACL_USER_OBJ || t == ACL_MASK || t == ACL_OTHER || (t == ACL_GROUP_OBJ && !con_mascara))
+            ::acl_delete_perm(p, ACL_EXECUTE);
+    }
+    const bool bien = ::acl_set_fd(fd, defecto) == 0;
+    ::acl_free(defecto);
+    return bien;
+}
+
 // The new file gets all the access the old one gave, and no more: its
-// owner and group, mode, extended attributes and ACL. A new file keeps
-// what it was made with; an unnamed one was made as any new file is.
-bool dar_acceso(int fd, const Leido* viejo, bool sin_nombre, mode_t mascara) {
-    if (!viejo) return sin_nombre || ::fchmod(fd, 0666 & ~mascara) == 0;
+// owner and group, mode, extended attributes and ACL. A new file gets what
+// any new file gets; an unnamed one was made so.
+bool dar_acceso(int carpeta, int fd, const Leido* viejo, bool sin_nombre, mode_t mascara) {
+    if (!viejo) return sin_nombre || acceso_nuevo(carpeta, fd, mascara);
     const struct stat& v = viejo->st;
     struct stat st {};
     if (::fstat(fd, &st) != 0) return false;
@@ -83,13 +111,12 @@ bool dar_acceso(int fd, const Leido* viejo, bool sin_nombre, mode_t mascara) {
 
 // Gives the unnamed file a temporary name; false when this system cannot.
 bool nombrar(int fd, int carpeta, const std::string& nombre, std::string& temporal) {
-    char propio[64];
-    std::snprintf(propio, sizeof propio, "/proc/self/fd/%d", fd);
+    const std::string por_proc = propio(fd);
     for (int intento = 0; intento < 100; ++intento) {
         temporal = nombre_temporal(nombre);
         // Root may name it from the descriptor; anyone else through /proc.
         if (::linkat(fd, "", carpeta, temporal.c_str(), AT_EMPTY_PATH) == 0 ||
-            ::linkat(AT_FDCWD, propio, carpeta, temporal.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            ::linkat(AT_FDCWD, por_proc.c_str(), carpeta, temporal.c_str(), AT_SYMLINK_FOLLOW) == 0)
             return true;
         if (errno != EEXIST) break;
     }
@@ -105,7 +132,7 @@ Intento intentar(bool sin_nombre, int carpeta, const std::string& nombre, std::s
     int fd = -1;
     if (sin_nombre) {
         // Mode 0600 until it is whole; a new one is made as any new file.
-        fd = ::openat(carpeta, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, viejo ? 0600 : 0666);
+        fd = llamadas.openat(carpeta, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, viejo ? 0600 : 0666);
         if (fd < 0) {
             error = errno;
             return error == EOPNOTSUPP || error == EISDIR || error == EINVAL ? Intento::sin_nombre_imposible
@@ -114,7 +141,7 @@ Intento intentar(bool sin_nombre, int carpeta, const std::string& nombre, std::s
     } else {
         for (int intento = 0; fd < 0; ++intento) {
             temporal = nombre_temporal(nombre);
-            fd = ::openat(carpeta, temporal.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            fd = llamadas.openat(carpeta, temporal.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
             if (fd < 0 && (errno != EEXIST || intento == 100)) {
                 error = errno;
                 return Intento::fallo;
@@ -127,7 +154,7 @@ Intento intentar(bool sin_nombre, int carpeta, const std::string& nombre, std::s
         if (!temporal.empty()) ::unlinkat(carpeta, temporal.c_str(), 0);
         return Intento::fallo;
     };
-    if (!escribir_todo(fd, texto) || !dar_acceso(fd, viejo, sin_nombre, mascara)) return fallar(errno);
+    if (!escribir_todo(fd, texto) || !dar_acceso(carpeta, fd, viejo, sin_nombre, mascara)) return fallar(errno);
     // A full disk may only show here; and the text must be on the disk
     // before its name is.
     if (llamadas.fsync(fd) != 0) return fallar(errno);
@@ -180,29 +207,40 @@ Leido examinar(const std::string& ruta, long long maximo) {
     return l;
 }
 
+int abrir_regular(int carpeta, const char* nombre, int modo, struct stat& st, bool& no_regular) {
+    no_regular = false;
+    const Fd camino(::openat(carpeta, nombre, O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    if (!camino) return -1;
+    if (::fstat(camino.get(), &st) != 0) return -1;
+    if (!S_ISREG(st.st_mode)) {
+        no_regular = true;
+        return -1;
+    }
+    constexpr int kSiempre = O_NOCTTY | O_CLOEXEC;
+    int fd = ::open(propio(camino.get()).c_str(), modo | kSiempre);
+    if (fd < 0 && errno == ENOENT) {
+        // No /proc: by its name, and only when it is the file looked at.
+        fd = ::openat(carpeta, nombre, modo | O_NOFOLLOW | O_NONBLOCK | kSiempre);
+        struct stat abierto {};
+        if (fd >= 0 && (::fstat(fd, &abierto) != 0 || abierto.st_dev != st.st_dev || abierto.st_ino != st.st_ino)) {
+            ::close(fd);
+            fd = -1;
+            no_regular = true;
+        }
+    }
+    return fd;
+}
+
 Leido leer_en(int carpeta, const std::string& nombre, long long maximo, const struct stat* conocido) {
     Leido l;
-    // Looked at first, so that a FIFO or a device standing there is not
-    // even opened.
-    if (::fstatat(carpeta, nombre.c_str(), &l.st, AT_SYMLINK_NOFOLLOW) != 0) {
-        l.error = errno;
-        l.estado = por_error(errno);
-        return l;
-    }
-    if ((l.estado = comprobar(l.st, maximo)) != Leido::leido) return l;
-    l.fd = Fd(::openat(carpeta, nombre.c_str(), kAbrir));
+    bool no_regular = false;
+    l.fd = Fd(abrir_regular(carpeta, nombre.c_str(), O_RDONLY | O_NONBLOCK, l.st, no_regular));
     if (!l.fd) {
         l.error = errno;
-        l.estado = errno == ELOOP ? Leido::no_regular : por_error(errno);
+        l.estado = no_regular ? Leido::no_regular : por_error(errno);
         return l;
     }
-    if (::fstat(l.fd.get(), &l.st) != 0) {
-        l.error = errno;
-        l.estado = Leido::ilegible;
-    } else {
-        l.estado = comprobar(l.st, maximo);
-    }
-    if (l.estado != Leido::leido) {
+    if ((l.estado = comprobar(l.st, maximo)) != Leido::leido) {
         l.fd = Fd();
         return l;
     }

@@ -30,6 +30,13 @@ private:
     int fd_ = -1;
 };
 
+// Opens `nombre` in the folder `carpeta` with the flags `modo` only when it
+// is a regular file, not following a link there: it is looked at through a
+// handle that opens nothing and opened again through that handle, so that
+// nothing put in its place meanwhile (a FIFO, a device) is ever opened.
+// -1 with errno; `no_regular` says that something else stands there.
+int abrir_regular(int carpeta, const char* nombre, int modo, struct stat& st, bool& no_regular);
+
 // What was found at a path.
 struct Leido {
     enum Estado { falta, leido, ilegible, no_regular, grande } estado = falta;
@@ -74,7 +81,7 @@ void limpiar_temporales(int carpeta, const std::string& nombre);
 // and only then named and renamed over the old one. `viejo` is the file
 // replaced, read and still open, all of whose access the new one keeps: a
 // write that cannot keep it fails. Null for a new file, which gets what a
-// new file gets (the umask `mascara`, a folder's default ACL). On any
+// new file gets (a folder's default ACL, else the umask `mascara`). On any
 // failure (a full disk, a size limit, a failed sync) the old file stays as
 // it was, nothing is left beside it, and `error` says why.
 bool reemplazar(int carpeta, const std::string& nombre, std::string_view texto, const Leido* viejo,

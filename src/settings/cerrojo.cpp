@@ -8,23 +8,27 @@
 #include <cerrno>
 #include <thread>
 
+#include "settings/archivo.h"
+
 namespace kel {
 
 namespace {
 
 using Reloj = std::chrono::steady_clock;
 
-// Without following links or blocking; read-only when the file is another
-// user's, which locks as well.
-int abrir(int carpeta, const char* nombre) {
-    constexpr int kBanderas = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+// Made when missing; else opened when it is a regular file, read-only when
+// it is another user's, which locks as well. Without following links or
+// blocking, and nothing else is opened: `no_regular` says so.
+int abrir(int carpeta, const char* nombre, bool& no_regular) {
     for (int intento = 0; intento < 100; ++intento) {
-        int fd = ::openat(carpeta, nombre, O_RDWR | O_CREAT | O_EXCL | kBanderas, 0600);
+        int fd = ::openat(carpeta, nombre, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                          0600);
         if (fd >= 0 || errno != EEXIST) return fd;
-        fd = ::openat(carpeta, nombre, O_RDWR | kBanderas);
-        if (fd < 0 && errno == EACCES) fd = ::openat(carpeta, nombre, O_RDONLY | kBanderas);
+        struct stat st {};
+        fd = archivo::abrir_regular(carpeta, nombre, O_RDWR | O_NONBLOCK, st, no_regular);
+        if (fd < 0 && errno == EACCES) fd = archivo::abrir_regular(carpeta, nombre, O_RDONLY | O_NONBLOCK, st, no_regular);
         // Removed by its holder in between: make it again.
-        if (fd >= 0 || errno != ENOENT) return fd;
+        if (fd >= 0 || no_regular || errno != ENOENT) return fd;
     }
     return -1;
 }
@@ -46,16 +50,14 @@ Cerrojo::~Cerrojo() {
 Cerrojo::Resultado Cerrojo::tomar(int carpeta, const std::string& nombre, std::chrono::milliseconds plazo) {
     const Reloj::time_point fin = Reloj::now() + plazo;
     for (;;) {
-        struct stat st {};
-        // Looked at before the open, which must not touch a device.
-        if (::fstatat(carpeta, nombre.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(st.st_mode))
-            return no_regular;
-        const int fd = abrir(carpeta, nombre.c_str());
+        bool otra_cosa = false;
+        const int fd = abrir(carpeta, nombre.c_str(), otra_cosa);
         if (fd < 0) {
-            if (errno == ELOOP) return no_regular;
+            if (otra_cosa) return no_regular;
             error_ = errno;
             return fallo;
         }
+        struct stat st {};
         if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
             ::close(fd);
             return no_regular;

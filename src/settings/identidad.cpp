@@ -7,9 +7,9 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <algorithm>
 #include <deque>
 #include <thread>
 
@@ -19,10 +19,12 @@ namespace {
 
 // The 32-bit id calls where a platform has both.
 #ifdef SYS_setgroups32
-constexpr long kSetgroups = SYS_setgroups32, kSetresgid = SYS_setresgid32, kSetresuid = SYS_setresuid32;
+constexpr long kSetgroups = SYS_setgroups32, kSetfsgid = SYS_setfsgid32, kSetfsuid = SYS_setfsuid32;
 #else
-constexpr long kSetgroups = SYS_setgroups, kSetresgid = SYS_setresgid, kSetresuid = SYS_setresuid;
+constexpr long kSetgroups = SYS_setgroups, kSetfsgid = SYS_setfsgid, kSetfsuid = SYS_setfsuid;
 #endif
+
+constexpr gid_t kSinGrupo = 65534;  // the kernel's overflow group
 
 std::deque<std::string> partes(const std::string& ruta) {
     std::deque<std::string> p;
@@ -36,15 +38,13 @@ std::deque<std::string> partes(const std::string& ruta) {
     return p;
 }
 
-Identidad de_la_cuenta(uid_t uid, gid_t gid) {
-    Identidad q{uid, gid, {}};
+Dueno de_la_cuenta(const struct stat& st) {
+    Dueno d{Dueno::usuario, {st.st_uid, st.st_gid != 0 ? st.st_gid : kSinGrupo, {}}, {}};
+    Identidad& q = d.quien;
     std::vector<char> buf(16384);
     passwd pw{};
     passwd* hay = nullptr;
-    if (::getpwuid_r(uid, &pw, buf.data(), buf.size(), &hay) != 0 || !hay) {
-        q.grupos = {gid};
-        return q;
-    }
+    if (::getpwuid_r(st.st_uid, &pw, buf.data(), buf.size(), &hay) != 0 || !hay) return d;
     q.gid = pw.pw_gid;
     int n = 32;
     for (int intento = 0; intento < 8; ++intento) {
@@ -54,54 +54,68 @@ Identidad de_la_cuenta(uid_t uid, gid_t gid) {
         if (n <= antes) n = antes * 2;
     }
     q.grupos.resize(static_cast<std::size_t>(std::max(n, 0)));
-    if (q.grupos.empty()) q.grupos = {q.gid};
-    return q;
+    return d;
 }
 
 }  // namespace
 
-std::optional<Identidad> dueno_de(const std::string& carpeta) {
-    std::deque<std::string> resto = partes(carpeta);
-    if (carpeta.empty() || carpeta.front() != '/') {
+Dueno dueno_de(const std::string& ruta) {
+    std::deque<std::string> resto = partes(ruta);
+    if (ruta.empty() || ruta.front() != '/') {
         char aqui[PATH_MAX];
-        if (!::getcwd(aqui, sizeof aqui)) return std::nullopt;
+        if (!::getcwd(aqui, sizeof aqui)) return {Dueno::ajeno, {}, "."};
         std::deque<std::string> delante = partes(aqui);
         resto.insert(resto.begin(), delante.begin(), delante.end());
     }
-    std::string hecho = "/";  // a real folder: every part of it root's
-    struct stat st {};
-    if (::lstat("/", &st) != 0) return std::nullopt;
-    if (st.st_uid != 0) return de_la_cuenta(st.st_uid, st.st_gid);
+    std::string hecho = "/";  // a real folder, root's, as everything above it
+    struct stat carpeta {};
+    if (::lstat("/", &carpeta) != 0) return {};
+    if (carpeta.st_uid != 0) return de_la_cuenta(carpeta);
     for (int saltos = 0; !resto.empty();) {
         const std::string parte = resto.front();
         resto.pop_front();
         if (parte == ".") continue;
         if (parte == "..") {
-            const std::size_t barra = hecho.find_last_of('/');
-            hecho.resize(barra == 0 ? 1 : barra);
+            hecho.resize(std::max<std::size_t>(hecho.find_last_of('/'), 1));
+            ::lstat(hecho.c_str(), &carpeta);
             continue;
         }
         std::string siguiente = hecho;
         if (siguiente.back() != '/') siguiente += '/';
         siguiente += parte;
-        if (::lstat(siguiente.c_str(), &st) != 0) return std::nullopt;
-        if (st.st_uid != 0) return de_la_cuenta(st.st_uid, st.st_gid);
+        // Others may make, in a folder they may write, what is missing, and
+        // swap what is there unless the folder is sticky and it is root's.
+        const bool compartida = carpeta.st_mode & (S_IWGRP | S_IWOTH);
+        const bool pegajosa = carpeta.st_mode & S_ISVTX;
+        struct stat st {};
+        if (::lstat(siguiente.c_str(), &st) != 0) return compartida ? Dueno{Dueno::ajeno, {}, hecho} : Dueno{};
+        if (st.st_uid != 0) {
+            // A file of someone's at the end of root's own folders is
+            // root's to rewrite, keeping its owner.
+            if (S_ISDIR(st.st_mode) || S_ISLNK(st.st_mode) || compartida) return de_la_cuenta(st);
+            return {};
+        }
+        if (compartida && !pegajosa) return {Dueno::ajeno, {}, hecho};
         if (S_ISDIR(st.st_mode)) {
             hecho = siguiente;
+            carpeta = st;
         } else if (S_ISLNK(st.st_mode)) {
             // Root's own link: only root could have put it there.
             char t[PATH_MAX];
             const ssize_t n = ::readlink(siguiente.c_str(), t, sizeof t);
-            if (n <= 0 || n == static_cast<ssize_t>(sizeof t) || ++saltos > 40) return std::nullopt;
+            if (n <= 0 || n == static_cast<ssize_t>(sizeof t) || ++saltos > 40) return {};
             const std::string enlace(t, static_cast<std::size_t>(n));
             std::deque<std::string> delante = partes(enlace);
             resto.insert(resto.begin(), delante.begin(), delante.end());
-            if (enlace.front() == '/') hecho.resize(1);  // back to "/"
+            if (enlace.front() == '/') {
+                hecho.resize(1);  // back to "/"
+                ::lstat("/", &carpeta);
+            }
         } else {
-            return std::nullopt;
+            return {};
         }
     }
-    return std::nullopt;
+    return {};
 }
 
 bool como(const Identidad& quien, const std::function<void()>& trabajo, int& error) {
@@ -111,10 +125,16 @@ bool como(const Identidad& quien, const std::function<void()>& trabajo, int& err
     const int volcable = ::prctl(PR_GET_DUMPABLE);
     bool hecho = false;
     std::thread hilo([&] {
-        if (::syscall(kSetgroups, quien.grupos.size(), quien.grupos.data()) != 0 ||
-            ::syscall(kSetresgid, quien.gid, quien.gid, quien.gid) != 0 ||
-            ::syscall(kSetresuid, quien.uid, quien.uid, quien.uid) != 0) {
+        // setfsuid says nothing of a failure: asked again, it tells.
+        if (::syscall(kSetgroups, quien.grupos.size(), quien.grupos.data()) != 0) {
             error = errno;
+            return;
+        }
+        ::syscall(kSetfsgid, quien.gid);
+        ::syscall(kSetfsuid, quien.uid);
+        if (static_cast<gid_t>(::syscall(kSetfsgid, -1)) != quien.gid ||
+            static_cast<uid_t>(::syscall(kSetfsuid, -1)) != quien.uid) {
+            error = EPERM;
             return;
         }
         hecho = true;

@@ -8,7 +8,6 @@
 #include <sys/types.h>
 
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,17 +19,31 @@ struct Identidad {
     std::vector<gid_t> grupos;  // supplementary groups
 };
 
-// The owner of the folder that `carpeta` lies in: the first folder (or
-// link) on the way down from / that is not root's. Links are followed only
-// while they are root's own; the walk stops at what is missing. nullopt
-// when everything on the way is root's. With an account, its primary group
-// and groups; without one, the group of what was found and no others.
-std::optional<Identidad> dueno_de(const std::string& carpeta);
+struct Dueno {
+    enum Tipo {
+        raiz,     // root's all the way: root stays root
+        usuario,  // `quien`'s
+        ajeno,    // below `carpeta`, a folder of root's that others may change: nobody's to trust
+    } tipo = raiz;
+    Identidad quien;
+    std::string carpeta;
+};
 
-// Runs `trabajo` in a thread of its own that first takes `quien` for good
-// (the kernel's calls change only the calling thread, unlike the C
-// library's) and ends with it. False, with `error`, when the identity could
-// not be taken: then `trabajo` did not run.
+// Whom a run as root reads and writes `ruta` as: the owner of the first
+// folder or link on the way down from / that is not root's. Root's own
+// links are followed, the walk stops at what is missing, and the file at
+// the end counts only when it is a link. A folder of root's that others may
+// write (a shared or sticky one) is trusted only where what lies in it
+// cannot be changed by them: root's own entries in a sticky folder. With an
+// account, its primary group and groups; without one, the group of what was
+// found (unless root's) and no others.
+Dueno dueno_de(const std::string& ruta);
+
+// Runs `trabajo` in a thread of its own whose file-system identity and
+// groups are `quien`'s; the thread's other ids stay root's, so that the user
+// can neither signal it nor change its limits. The kernel's calls change
+// only the calling thread, unlike the C library's. False, with `error`,
+// when the identity could not be taken: then `trabajo` did not run.
 bool como(const Identidad& quien, const std::function<void()>& trabajo, int& error);
 
 }  // namespace kel::ajustes

@@ -84,17 +84,26 @@ bool fallo_de_permiso(int carpeta, const std::string& nombre, const struct stat&
 AlmacenIni::AlmacenIni(std::string ruta) : ruta_(std::move(ruta)), mascara_(mascara_actual()) {}
 
 bool AlmacenIni::como_dueno(const std::function<void()>& trabajo, const char* que) const {
-    const auto quien = ::geteuid() == 0 ? ajustes::dueno_de(archivo::carpeta_de(ruta_)) : std::nullopt;
-    if (!quien) {
-        trabajo();
-        return true;
-    }
+    const ajustes::Dueno d = ::geteuid() == 0 ? ajustes::dueno_de(ruta_) : ajustes::Dueno{};
     int error = 0;
-    if (ajustes::como(*quien, trabajo, error)) return true;
-    // Said once for the reads, as an unusable path is.
-    if (que != std::string_view("read") || !std::exchange(avisado_, true))
-        std::fprintf(stderr, "ZT-Kelv: the settings file %s could not be %s as the owner of its folder (user %u): %s.\n",
-                     ruta_.c_str(), que, static_cast<unsigned>(quien->uid), std::strerror(error));
+    switch (d.tipo) {
+        case ajustes::Dueno::raiz: trabajo(); return true;
+        case ajustes::Dueno::usuario:
+            if (ajustes::como(d.quien, trabajo, error)) return true;
+            // Said once for the reads, as an unusable path is.
+            if (que != std::string_view("read") || !std::exchange(avisado_, true))
+                std::fprintf(stderr,
+                             "ZT-Kelv: the settings file %s could not be %s as the owner of its folder (user %u): %s.\n",
+                             ruta_.c_str(), que, static_cast<unsigned>(d.quien.uid), std::strerror(error));
+            return false;
+        case ajustes::Dueno::ajeno:
+            if (!std::exchange(avisado_, true))
+                std::fprintf(stderr,
+                             "ZT-Kelv: the settings file %s lies in %s, which others may change; a run as root "
+                             "neither reads nor writes it.\n",
+                             ruta_.c_str(), d.carpeta.c_str());
+            return false;
+    }
     return false;
 }
 

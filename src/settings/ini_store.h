@@ -21,7 +21,8 @@ namespace kel {
 // back to a system-wide file.
 //
 // A run as root whose file lies in somebody's folder reads and writes it as
-// that somebody (identidad.h).
+// that somebody (identidad.h); below a folder of root's that others may
+// change, it neither reads nor writes it, and says so once.
 //
 // Only a regular file (links followed) of at most kMaximo bytes is read or
 // replaced, and no write makes it larger. Anything else at the path (a FIFO,
@@ -56,7 +57,8 @@ public:
 
 private:
     // Runs `trabajo` as the owner of the file's folder; false, said on
-    // standard error, when that identity cannot be taken.
+    // standard error, when that identity cannot be taken or there is none
+    // to trust.
     bool como_dueno(const std::function<void()>& trabajo, const char* que) const;
 
     std::string ruta_;

@@ -1,5 +1,6 @@
 #include "settings/ini_texto.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace kel::ini {
@@ -66,14 +67,16 @@ Linea linea_en(string_view t, std::size_t i) {
     std::size_t j = i;
     while (j < fin && blanco(t[j])) ++j;
     l.en_blanco = j == fin;
+    // Searched within the line only: a text of lines without them would
+    // otherwise be searched to its end once for every line.
+    const string_view linea = t.substr(0, fin);
     if (!l.en_blanco && t[j] == '[') {
-        std::size_t cierre = t.find(']', j + 1);
-        if (cierre > fin) cierre = fin;
+        const std::size_t cierre = std::min(linea.find(']', j + 1), fin);
         l.tipo = Linea::seccion;
         l.nombre = recortar(t.substr(j + 1, cierre - j - 1));
     } else if (!l.en_blanco && t[j] != ';' && t[j] != '#') {
-        const std::size_t igual = t.find('=', j);
-        if (igual < fin) {
+        const std::size_t igual = linea.find('=', j);
+        if (igual != string_view::npos) {
             l.nombre = recortar(t.substr(j, igual - j));
             if (!l.nombre.empty()) {
                 l.tipo = Linea::entrada;

@@ -1,10 +1,19 @@
 #include "settings/llamadas.h"
 
+#include <fcntl.h>
 #include <stdio.h>
 #include <unistd.h>
 
 namespace kel::archivo {
 
-Llamadas llamadas{::read, ::write, ::fsync, ::close, ::renameat};
+namespace {
+
+int abrir_en(int carpeta, const char* nombre, int banderas, mode_t modo) {
+    return ::openat(carpeta, nombre, banderas, modo);
+}
+
+}  // namespace
+
+Llamadas llamadas{abrir_en, ::read, ::write, ::fsync, ::close, ::renameat};
 
 }  // namespace kel::archivo

@@ -8,6 +8,8 @@
 namespace kel::archivo {
 
 struct Llamadas {
+    // Where the new text is made: an unnamed file, or a temporary name.
+    int (*openat)(int carpeta, const char* nombre, int banderas, mode_t modo);
     ssize_t (*read)(int fd, void* datos, size_t n);
     ssize_t (*write)(int fd, const void* datos, size_t n);
     int (*fsync)(int fd);

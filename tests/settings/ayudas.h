@@ -10,10 +10,12 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -122,6 +124,20 @@ struct Tenido {
     }
     ~Tenido() { soltar(); }
 };
+
+// How many of what `vigia` watched for (an open, a change) happened, of all
+// its inotify events: a watched file replaced adds one of its own.
+inline int vistos(int vigia, std::uint32_t que) {
+    int n = 0;
+    alignas(inotify_event) char eventos[4096];
+    for (ssize_t largo; (largo = ::read(vigia, eventos, sizeof eventos)) > 0;)
+        for (ssize_t i = 0; i < largo;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(eventos + i);
+            n += (e->mask & que) != 0;
+            i += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+        }
+    return n;
+}
 
 // The child may write no file larger than `bytes`, as `ulimit -f` makes it.
 inline std::function<void()> limite_de_archivo(rlim_t bytes) {

@@ -9,6 +9,8 @@
 #include <grp.h>
 #include <stdio.h>
 #include <sys/inotify.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -129,6 +131,7 @@ TEST_F(CasaAjena, LinksTheUserPlantedLeadNowhereTheUserCannotGo) {
     const struct {
         const char* que;
         std::function<void()> plantar;
+        bool por_enlace_de_root = false;  // the file is root's link, in root's folder, to shared.ini at home
     } casos[] = {
         {"the file a link to a file only root may read",
          [&] { carpetas(true), ::symlink(n(secreto + "/root.ini"), n(ruta())); }},
@@ -137,14 +140,22 @@ TEST_F(CasaAjena, LinksTheUserPlantedLeadNowhereTheUserCannotGo) {
         {"the settings folder a link to root's folder",
          [&] { carpetas(false), ::symlink(n(secreto), n(config + "/ZT-Kelv")); }},
         {"the configuration folder a link to root's folder", [&] { ::symlink(n(secreto), n(config)); }},
+        {"root's own file a link to the user's, which leads to a file only root may read",
+         [&] { ::symlink(n(secreto + "/root.ini"), n(casa + "/shared.ini")); }, true},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.que);
         preparar();
+        QString donde = ruta();
+        if (c.por_enlace_de_root) {
+            donde = base->filePath("rootcfg/ZT-Kelv.ini");
+            ASSERT_EQ(::mkdir(n(base->filePath("rootcfg")), 0700), 0);
+            ASSERT_EQ(::symlink(n(casa + "/shared.ini"), n(donde)), 0);
+        }
         esperar(como_usuario(c.plantar));
         const std::string antes = foto();
-        const Salida a = correr_escritor({ruta(), "General", "Viewed", "leer"});
-        const Salida b = correr_escritor({ruta(), "HiScores", "GameA", "record", "99"});
+        const Salida a = correr_escritor({donde, "General", "Viewed", "leer"});
+        const Salida b = correr_escritor({donde, "HiScores", "GameA", "record", "99"});
         EXPECT_EQ(a.out, "\n") << "root's file read";
         EXPECT_EQ(a.codigo, 1);
         EXPECT_EQ(b.codigo, 1);
@@ -178,8 +189,7 @@ TEST_F(CasaAjena, AFileSwappedForALinkIsNeverOpenedThroughIt) {
     for (int i = 0; i < 10; ++i) correr_escritor({ruta(), "Race", "K" + QString::number(i), "leer"});
     correr_escritor({ruta(), "Race", "K", "1500"});
     parar(cambiador);
-    char eventos[4096];
-    EXPECT_LT(::read(vigia, eventos, sizeof eventos), 0) << "root's file was opened";
+    EXPECT_EQ(vistos(vigia, IN_OPEN | IN_ACCESS | IN_MODIFY | IN_ATTRIB), 0) << "root's file was opened";
     ::close(vigia);
     EXPECT_EQ(foto(), antes);
     EXPECT_EQ(de_root(), "");
@@ -219,25 +229,104 @@ TEST_F(CasaAjena, WhatTheUserCouldNotDoIsRefusedAndSaid) {
 }
 
 TEST_F(CasaAjena, TheOwnerIsTheFirstFolderOnTheWayThatIsNotRoots) {
+    using D = kel::ajustes::Dueno;
     const QString raiz_a_casa = base->filePath("root-link"), usuario_a_raiz = base->filePath("user-link");
     ASSERT_EQ(::symlink(n(casa), n(raiz_a_casa)), 0);
     ASSERT_EQ(::symlink(n(secreto), n(usuario_a_raiz)), 0);
     ASSERT_EQ(::lchown(n(usuario_a_raiz), kUsuario, kUsuario), 0);
-    const std::pair<QString, bool> casos[] = {
-        {secreto + "/ZT-Kelv", false},          // root's all the way, and what is missing
-        {casa + "/.config/ZT-Kelv", true},      // the user's home, though nothing below it is there yet
-        {raiz_a_casa + "/.config", true},       // through root's own link
-        {usuario_a_raiz + "/ZT-Kelv", true},    // the user's link, wherever it leads
-        {base->filePath("root/../home/x"), true},
+    // Root's link from root's folder into the user's.
+    ASSERT_EQ(::symlink(n(casa + "/shared.ini"), n(secreto + "/linked.ini")), 0);
+    poner(secreto + "/users.ini", "");
+    ASSERT_EQ(::chown(n(secreto + "/users.ini"), kUsuario, kUsuario), 0);
+    // Folders of root's that others may write, sticky or not, with a
+    // folder of root's and one of the user's in each.
+    for (const auto& [nombre, modo] : {std::pair{"shared", 0777}, std::pair{"sticky", 01777}}) {
+        const QString c = base->filePath(nombre);
+        ASSERT_EQ(::mkdir(n(c), 0), 0);
+        ASSERT_EQ(::chmod(n(c), static_cast<mode_t>(modo)), 0);
+        ASSERT_EQ(::mkdir(n(c + "/root"), 0755), 0);
+        ASSERT_EQ(::mkdir(n(c + "/user"), 0755), 0);
+        ASSERT_EQ(::chown(n(c + "/user"), kUsuario, kUsuario), 0);
+    }
+    const std::pair<QString, D::Tipo> casos[] = {
+        {secreto + "/ZT-Kelv/ZT-Kelv.ini", D::raiz},        // root's all the way, and what is missing
+        {secreto + "/users.ini", D::raiz},                  // a file of the user's in root's folder
+        {casa + "/.config/ZT-Kelv/ZT-Kelv.ini", D::usuario},  // the user's home, though nothing below is there yet
+        {raiz_a_casa + "/.config/x.ini", D::usuario},       // through root's own link
+        {usuario_a_raiz + "/ZT-Kelv/x.ini", D::usuario},    // the user's link, wherever it leads
+        {base->filePath("root/../home/x.ini"), D::usuario},
+        {secreto + "/linked.ini", D::usuario},              // the file itself root's link into the user's home
+        {base->filePath("shared/root/x.ini"), D::ajeno},    // anyone may swap it
+        {base->filePath("shared/new/x.ini"), D::ajeno},     // anyone may make it
+        {base->filePath("shared/user/x.ini"), D::usuario},
+        {base->filePath("sticky/root/x.ini"), D::raiz},     // nobody else may swap root's own
+        {base->filePath("sticky/new/x.ini"), D::ajeno},
+        {base->filePath("sticky/user/x.ini"), D::usuario},
     };
-    for (const auto& [carpeta, del_usuario] : casos) {
-        SCOPED_TRACE(carpeta.toStdString());
-        const auto quien = kel::ajustes::dueno_de(n(carpeta).toStdString());
-        ASSERT_EQ(quien.has_value(), del_usuario);
-        if (quien) {
-            EXPECT_EQ(quien->uid, kUsuario);
+    for (const auto& [ruta, tipo] : casos) {
+        SCOPED_TRACE(ruta.toStdString());
+        const D d = kel::ajustes::dueno_de(n(ruta).toStdString());
+        ASSERT_EQ(d.tipo, tipo);
+        if (tipo == D::usuario) {
+            EXPECT_EQ(d.quien.uid, kUsuario);
         }
     }
+}
+
+TEST_F(CasaAjena, TheUserCanNeitherEndNorLimitTheRunAsRoot) {
+    carpetas_del_usuario();
+    archivo_del_usuario();
+    // The user's lock, held: the run waits for it, two seconds, as the user.
+    const QString cerrojo = ruta() + ".lock";
+    poner(cerrojo, "");
+    ASSERT_EQ(::chown(n(cerrojo), kUsuario, kUsuario), 0);
+    const int fd = ::open(n(cerrojo), O_RDWR | O_CLOEXEC);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    QProcess raiz;
+    raiz.start(KEL_ESCRITOR_INI, {ruta(), "HiScores", "GameA", "record", "99"});
+    ASSERT_TRUE(raiz.waitForStarted(5000));
+    QThread::msleep(500);
+    // Every thread of it, signalled and limited by the user: the thread
+    // that works as the user among them.
+    const std::string tareas = "/proc/" + std::to_string(raiz.processId()) + "/task";
+    const pid_t usuario = como_usuario([&] {
+        int hechos = 0;
+        for (const QString& t : QDir(QString::fromStdString(tareas)).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            const pid_t tid = t.toInt();
+            const rlimit uno{1, 1};
+            hechos += ::prlimit(tid, RLIMIT_CPU, &uno, nullptr) == 0;
+            hechos += ::syscall(SYS_tgkill, raiz.processId(), tid, SIGKILL) == 0;
+        }
+        ::_exit(hechos);
+    });
+    int estado = 0;
+    ::waitpid(usuario, &estado, 0);
+    EXPECT_TRUE(WIFEXITED(estado));
+    EXPECT_EQ(WEXITSTATUS(estado), 0) << "signals or limits that reached the run";
+    ASSERT_TRUE(raiz.waitForFinished(10000));
+    ::close(fd);
+    EXPECT_EQ(raiz.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(raiz.exitCode(), 1);
+    EXPECT_EQ(raiz.readAllStandardError().toStdString(), "ZT-Kelv: the settings file " + ruta().toStdString() +
+                                                             " could not be written: another copy of the program "
+                                                             "kept it locked.\n");
+}
+
+TEST_F(CasaAjena, AFolderOfRootsThatOthersMayChangeIsLeftAlone) {
+    const QString compartida = base->filePath("shared");
+    ASSERT_EQ(::mkdir(n(compartida), 0), 0);
+    ASSERT_EQ(::chmod(n(compartida), 0777), 0);
+    const QString ruta = compartida + "/ZT-Kelv/ZT-Kelv.ini";
+    ASSERT_EQ(::mkdir(n(compartida + "/ZT-Kelv"), 0755), 0);
+    poner(ruta, "[HiScores]\nGameA=5\n");
+    const Huella h = huella(ruta);
+    const Salida s = correr_escritor({ruta, "HiScores", "GameA", "leer"});
+    EXPECT_EQ(s.out, "\n");
+    EXPECT_EQ(s.codigo, 1);
+    EXPECT_EQ(s.err, "ZT-Kelv: the settings file " + ruta.toStdString() + " lies in " + compartida.toStdString() +
+                         ", which others may change; a run as root neither reads nor writes it.\n");
+    EXPECT_EQ(huella(ruta), h);
+    EXPECT_EQ(contenido(ruta), "[HiScores]\nGameA=5\n");
 }
 
 TEST(AlmacenIniRaiz, WhatARunAsRootMakesInAUsersFolderIsTheirs) {

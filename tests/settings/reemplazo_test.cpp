@@ -7,8 +7,11 @@
 #include <acl/libacl.h>
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <spawn.h>
+#include <stdio.h>
 #include <sys/acl.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -100,10 +103,25 @@ void mirar_carpeta() {
     ::closedir(d);
 }
 
-TEST_F(AlmacenIniLlamadas, TheNewTextIsOpenToNobodyElseBeforeItIsWhole) {
+// The same with and without unnamed files, which some file systems lack.
+struct SinNombre : AlmacenIniLlamadas, ::testing::WithParamInterface<bool> {
+    void quitar_sin_nombre() {
+        if (GetParam()) return;
+        llamadas.openat = [](int carpeta, const char* nombre, int banderas, mode_t modo) {
+            if ((banderas & O_TMPFILE) == O_TMPFILE) return errno = EOPNOTSUPP, -1;
+            return ::openat(carpeta, nombre, banderas, modo);
+        };
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(AlmacenIni, SinNombre, ::testing::Bool(),
+                         [](const auto& p) { return p.param ? "Unnamed" : "Named"; });
+
+TEST_P(SinNombre, TheNewTextIsOpenToNobodyElseBeforeItIsWhole) {
     const mode_t mascara = ::umask(022);
     for (const bool nuevo : {false, true}) {
         SCOPED_TRACE(nuevo ? "a new file" : "a file of its owner's alone");
+        quitar_sin_nombre();
         QTemporaryDir dir;
         const QString ruta = dir.filePath("ZT-Kelv.ini");
         if (!nuevo) {
@@ -131,7 +149,8 @@ TEST_F(AlmacenIniLlamadas, TheNewTextIsOpenToNobodyElseBeforeItIsWhole) {
     ::umask(mascara);
 }
 
-TEST(AlmacenIni, ARewriteKeepsTheFilesACLAndExtendedAttributes) {
+TEST_P(SinNombre, ARewriteKeepsTheFilesACLAndExtendedAttributes) {
+    quitar_sin_nombre();
     QTemporaryDir dir;
     const QString ruta = dir.filePath("ZT-Kelv.ini");
     poner(ruta, "[HiScores]\nGameA=57\n");
@@ -166,6 +185,35 @@ TEST(AlmacenIni, ARewriteKeepsTheFilesACLAndExtendedAttributes) {
         EXPECT_EQ(::getxattr(n.constData(), "user.kelvaro", valor, sizeof valor), 4);
         EXPECT_STREQ(valor, "mine");
     }
+}
+
+// The ACL a folder gives what is made in it, as a file made by hand gets it.
+std::string acl_de(const QString& ruta) {
+    acl_t a = ::acl_get_file(QFile::encodeName(ruta).constData(), ACL_TYPE_ACCESS);
+    if (!a) return "<none>";
+    char* t = ::acl_to_text(a, nullptr);
+    std::string r = t;
+    ::acl_free(t);
+    ::acl_free(a);
+    return r;
+}
+
+TEST_P(SinNombre, ANewFileGetsWhatTheFoldersDefaultACLGives) {
+    quitar_sin_nombre();
+    QTemporaryDir dir;
+    acl_t defecto = ::acl_from_text("u::rwx,u:23456:rw-,g::rwx,m::rwx,o::---");
+    ASSERT_NE(defecto, nullptr);
+    const int r = ::acl_set_file(QFile::encodeName(dir.path()).constData(), ACL_TYPE_DEFAULT, defecto);
+    ::acl_free(defecto);
+    if (r != 0) GTEST_SKIP() << "no ACLs on this file system: " << std::strerror(errno);
+    const mode_t mascara = ::umask(022);
+    const int a_mano = ::open(QFile::encodeName(dir.filePath("by-hand")).constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0666);
+    ::umask(mascara);
+    ASSERT_GE(a_mano, 0);
+    ::close(a_mano);
+    ASSERT_TRUE(almacen(dir.filePath("ZT-Kelv.ini")).escribir("HiScores", "GameA", "99"));
+    EXPECT_EQ(acl_de(dir.filePath("ZT-Kelv.ini")), acl_de(dir.filePath("by-hand")));
+    EXPECT_EQ(huella(dir.filePath("ZT-Kelv.ini")).modo, huella(dir.filePath("by-hand")).modo);
 }
 
 TEST(AlmacenIni, WhatAKilledWriteLeftIsClearedAndNothingElse) {
@@ -214,6 +262,27 @@ TEST(AlmacenIni, ALockThatCannotBeOpenedIsNamed) {
     EXPECT_EQ(s.err, "ZT-Kelv: the settings file " + ruta.toStdString() + " could not be written: its lock " +
                          ruta.toStdString() + ".lock cannot be opened (Permission denied).\n");
     EXPECT_EQ(contenido(ruta), "[HiScores]\nGameA=57\n");
+}
+
+TEST(AlmacenIni, AFifoSwappedInIsNeverOpened) {
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath("ZT-Kelv.ini"), otro = dir.filePath("other");
+    poner(ruta, "[HiScores]\nGameA=5\n");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(otro).constData(), 0600), 0);
+    const int vigia = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(vigia, 0);
+    ASSERT_GE(::inotify_add_watch(vigia, QFile::encodeName(otro).constData(), IN_OPEN), 0);
+    // The file and the FIFO change places over and over.
+    const QByteArray a = QFile::encodeName(ruta), b = QFile::encodeName(otro);
+    const pid_t cambiador = ::fork();
+    if (cambiador == 0)
+        for (;;) ::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_EXCHANGE);
+    for (int i = 0; i < 5; ++i) correr_escritor({ruta, "Race", "K" + QString::number(i), "leer"});
+    correr_escritor({ruta, "Race", "K", "500"});
+    ::kill(cambiador, SIGKILL);
+    ::waitpid(cambiador, nullptr, 0);
+    EXPECT_EQ(vistos(vigia, IN_OPEN), 0) << "the FIFO was opened";
+    ::close(vigia);
 }
 
 std::size_t leidos = 0;
