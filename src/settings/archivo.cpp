@@ -4,6 +4,7 @@
 #include <attr/libattr.h>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -65,13 +66,50 @@ bool es_temporal(std::string_view n, const std::string& prefijo) {
 
 std::string propio(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
+// Whether the link `enlace` may be followed, by the kernel's rule for links
+// in a sticky folder that anyone may write, whatever the system has it set
+// to: only the follower's own links there, or the folder owner's.
+bool se_sigue(const std::string& enlace, const struct stat& st) {
+    struct stat carpeta {};
+    if (::stat(carpeta_de(enlace).c_str(), &carpeta) != 0) return false;
+    if (!(carpeta.st_mode & S_ISVTX) || !(carpeta.st_mode & S_IWOTH)) return true;
+    const auto yo = static_cast<uid_t>(::syscall(SYS_setfsuid, -1));
+    return st.st_uid == yo || st.st_uid == carpeta.st_uid;
+}
+
+// A folder's real path as the kernel resolves it; where there is no /proc,
+// as the C library does. Empty, with `error`, when it cannot be had.
+std::string real_de(const std::string& carpeta, int& error) {
+    const Fd d(::open(carpeta.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!d) {
+        error = errno;
+        return {};
+    }
+    char t[PATH_MAX];
+    const ssize_t n = ::readlink(propio(d.get()).c_str(), t, sizeof t);
+    if (n > 0 && n < static_cast<ssize_t>(sizeof t) && t[0] == '/') return std::string(t, static_cast<std::size_t>(n));
+    char* real = ::realpath(carpeta.c_str(), nullptr);
+    if (!real) {
+        error = errno;
+        return {};
+    }
+    std::string r = real;
+    std::free(real);
+    return r;
+}
+
 // What a new file made with mode 0666 gets in `carpeta`: the folder's
 // default ACL, with no one allowed to execute it, where it has one; else the
 // mode the umask leaves.
 bool acceso_nuevo(int carpeta, int fd, mode_t mascara) {
     acl_t defecto = ::acl_get_file(propio(carpeta).c_str(), ACL_TYPE_DEFAULT);
-    if (!defecto || ::acl_entries(defecto) <= 0) {
-        if (defecto) ::acl_free(defecto);
+    if (!defecto) {
+        // Where that cannot be told (no /proc), it stays its owner's alone.
+        if (errno != ENOTSUP && errno != ENOSYS) return true;
+        return ::fchmod(fd, 0666 & ~mascara) == 0;
+    }
+    if (::acl_entries(defecto) <= 0) {
+        ::acl_free(defecto);
         return ::fchmod(fd, 0666 & ~mascara) == 0;
     }
     bool con_mascara = false;
@@ -302,6 +340,10 @@ bool destino(const std::string& ruta, std::string& resultado, int& error) {
             error = ELOOP;
             return false;
         }
+        if (!se_sigue(p, st)) {
+            error = EACCES;
+            return false;
+        }
         char t[PATH_MAX];
         const ssize_t n = ::readlink(p.c_str(), t, sizeof t);
         if (n <= 0 || n == static_cast<ssize_t>(sizeof t)) {
@@ -311,13 +353,9 @@ bool destino(const std::string& ruta, std::string& resultado, int& error) {
         const std::string enlace(t, static_cast<std::size_t>(n));
         p = enlace.front() == '/' ? enlace : carpeta_de(p) + "/" + enlace;
     }
-    char* real = ::realpath(carpeta_de(p).c_str(), nullptr);
-    if (!real) {
-        error = errno;
-        return false;
-    }
-    resultado = std::string(real) + (real[1] ? "/" : "") + nombre_de(p);
-    std::free(real);
+    const std::string real = real_de(carpeta_de(p), error);
+    if (real.empty()) return false;
+    resultado = real + (real.size() > 1 ? "/" : "") + nombre_de(p);
     return true;
 }
 

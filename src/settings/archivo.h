@@ -32,9 +32,11 @@ private:
 
 // Opens `nombre` in the folder `carpeta` with the flags `modo` only when it
 // is a regular file, not following a link there: it is looked at through a
-// handle that opens nothing and opened again through that handle, so that
-// nothing put in its place meanwhile (a FIFO, a device) is ever opened.
-// -1 with errno; `no_regular` says that something else stands there.
+// handle that opens nothing and opened again through that handle (in
+// /proc), so that nothing put in its place meanwhile (a FIFO, a device) is
+// ever opened. Without /proc it is opened by name, without blocking, and
+// used only when it is the file looked at. -1 with errno; `no_regular` says
+// that something else stands there.
 int abrir_regular(int carpeta, const char* nombre, int modo, struct stat& st, bool& no_regular);
 
 // What was found at a path.
@@ -63,8 +65,10 @@ Leido leer_regular(const std::string& ruta, long long maximo, const struct stat*
 
 // The file that a write to `ruta` replaces: links followed to their end,
 // also to a file that is not there yet, in its folder's real path, so that
-// two names of one file give one name. False with `error` set when a link
-// cannot be read, loops, or the folder is missing.
+// two names of one file give one name. A link in a sticky folder that
+// anyone may write is followed only when it is the follower's or the
+// folder owner's, as the kernel can have it. False with `error` set when a
+// link cannot be read or followed, loops, or the folder is missing.
 bool destino(const std::string& ruta, std::string& resultado, int& error);
 
 // Makes the folder and those above it that are missing (mode 0700).

@@ -12,6 +12,9 @@
 #include <climits>
 #include <deque>
 #include <thread>
+#include <utility>
+
+#include <linux/capability.h>
 
 namespace kel::ajustes {
 
@@ -38,8 +41,11 @@ std::deque<std::string> partes(const std::string& ruta) {
     return p;
 }
 
-Dueno de_la_cuenta(const struct stat& st) {
-    Dueno d{Dueno::usuario, {st.st_uid, st.st_gid != 0 ? st.st_gid : kSinGrupo, {}}, {}};
+Dueno ajeno(std::string carpeta) { return {Dueno::ajeno, {}, std::move(carpeta), {}}; }
+
+// The user's, from `ruta` on.
+Dueno de_la_cuenta(const struct stat& st, std::string ruta) {
+    Dueno d{Dueno::usuario, {st.st_uid, st.st_gid != 0 ? st.st_gid : kSinGrupo, {}}, {}, std::move(ruta)};
     Identidad& q = d.quien;
     std::vector<char> buf(16384);
     passwd pw{};
@@ -63,14 +69,19 @@ Dueno dueno_de(const std::string& ruta) {
     std::deque<std::string> resto = partes(ruta);
     if (ruta.empty() || ruta.front() != '/') {
         char aqui[PATH_MAX];
-        if (!::getcwd(aqui, sizeof aqui)) return {Dueno::ajeno, {}, "."};
+        if (!::getcwd(aqui, sizeof aqui)) return ajeno(".");
         std::deque<std::string> delante = partes(aqui);
         resto.insert(resto.begin(), delante.begin(), delante.end());
     }
     std::string hecho = "/";  // a real folder, root's, as everything above it
     struct stat carpeta {};
     if (::lstat("/", &carpeta) != 0) return {};
-    if (carpeta.st_uid != 0) return de_la_cuenta(carpeta);
+    // What is left of the path after `donde`, which is the user's.
+    const auto desde = [&resto](std::string donde) {
+        for (const std::string& p : resto) donde += (donde.back() == '/' ? "" : "/") + p;
+        return donde;
+    };
+    if (carpeta.st_uid != 0) return de_la_cuenta(carpeta, desde("/"));
     for (int saltos = 0; !resto.empty();) {
         const std::string parte = resto.front();
         resto.pop_front();
@@ -88,14 +99,14 @@ Dueno dueno_de(const std::string& ruta) {
         const bool compartida = carpeta.st_mode & (S_IWGRP | S_IWOTH);
         const bool pegajosa = carpeta.st_mode & S_ISVTX;
         struct stat st {};
-        if (::lstat(siguiente.c_str(), &st) != 0) return compartida ? Dueno{Dueno::ajeno, {}, hecho} : Dueno{};
+        if (::lstat(siguiente.c_str(), &st) != 0) return compartida ? ajeno(hecho) : Dueno{};
         if (st.st_uid != 0) {
             // A file of someone's at the end of root's own folders is
             // root's to rewrite, keeping its owner.
-            if (S_ISDIR(st.st_mode) || S_ISLNK(st.st_mode) || compartida) return de_la_cuenta(st);
+            if (S_ISDIR(st.st_mode) || S_ISLNK(st.st_mode) || compartida) return de_la_cuenta(st, desde(siguiente));
             return {};
         }
-        if (compartida && !pegajosa) return {Dueno::ajeno, {}, hecho};
+        if (compartida && !pegajosa) return ajeno(hecho);
         if (S_ISDIR(st.st_mode)) {
             hecho = siguiente;
             carpeta = st;
@@ -135,6 +146,19 @@ bool como(const Identidad& quien, const std::function<void()>& trabajo, int& err
         if (static_cast<gid_t>(::syscall(kSetfsgid, -1)) != quien.gid ||
             static_cast<uid_t>(::syscall(kSetfsuid, -1)) != quien.uid) {
             error = EPERM;
+            return;
+        }
+        // The file-system ones are gone with root's file-system id; the
+        // others (quotas, reserved blocks, trusted attributes) go too.
+        __user_cap_header_struct cabeza{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct datos[2]{};
+        if (::syscall(SYS_capget, &cabeza, datos) != 0) {
+            error = errno;
+            return;
+        }
+        datos[0].effective = datos[1].effective = 0;
+        if (::syscall(SYS_capset, &cabeza, datos) != 0) {
+            error = errno;
             return;
         }
         hecho = true;

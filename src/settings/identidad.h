@@ -27,6 +27,10 @@ struct Dueno {
     } tipo = raiz;
     Identidad quien;
     std::string carpeta;
+    // usuario: the path with root's part of it resolved, down to the first
+    // entry that is the user's: what the user's work starts from, since
+    // root's folders on the way may be closed to them.
+    std::string ruta;
 };
 
 // Whom a run as root reads and writes `ruta` as: the owner of the first
@@ -40,10 +44,11 @@ struct Dueno {
 Dueno dueno_de(const std::string& ruta);
 
 // Runs `trabajo` in a thread of its own whose file-system identity and
-// groups are `quien`'s; the thread's other ids stay root's, so that the user
-// can neither signal it nor change its limits. The kernel's calls change
-// only the calling thread, unlike the C library's. False, with `error`,
-// when the identity could not be taken: then `trabajo` did not run.
+// groups are `quien`'s and that has given up every capability; the thread's
+// other ids stay root's, so that the user can neither signal it nor change
+// its limits. The kernel's calls change only the calling thread, unlike the
+// C library's. False, with `error`, when the identity could not be taken:
+// then `trabajo` did not run.
 bool como(const Identidad& quien, const std::function<void()>& trabajo, int& error);
 
 }  // namespace kel::ajustes

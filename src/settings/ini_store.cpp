@@ -83,13 +83,13 @@ bool fallo_de_permiso(int carpeta, const std::string& nombre, const struct stat&
 
 AlmacenIni::AlmacenIni(std::string ruta) : ruta_(std::move(ruta)), mascara_(mascara_actual()) {}
 
-bool AlmacenIni::como_dueno(const std::function<void()>& trabajo, const char* que) const {
+bool AlmacenIni::como_dueno(const std::function<void(const std::string&)>& trabajo, const char* que) const {
     const ajustes::Dueno d = ::geteuid() == 0 ? ajustes::dueno_de(ruta_) : ajustes::Dueno{};
     int error = 0;
     switch (d.tipo) {
-        case ajustes::Dueno::raiz: trabajo(); return true;
+        case ajustes::Dueno::raiz: trabajo(ruta_); return true;
         case ajustes::Dueno::usuario:
-            if (ajustes::como(d.quien, trabajo, error)) return true;
+            if (ajustes::como(d.quien, [&] { trabajo(d.ruta); }, error)) return true;
             // Said once for the reads, as an unusable path is.
             if (que != std::string_view("read") || !std::exchange(avisado_, true))
                 std::fprintf(stderr,
@@ -112,8 +112,8 @@ std::string AlmacenIni::leer(const std::string& seccion, const std::string& clav
     if (ruta_.empty()) return {};
     std::string valor;
     como_dueno(
-        [&] {
-            archivo::Leido l = archivo::leer_regular(ruta_, kMaximo, ultimo_ ? &ultimo_->st : nullptr);
+        [&](const std::string& camino) {
+            archivo::Leido l = archivo::leer_regular(camino, kMaximo, ultimo_ ? &ultimo_->st : nullptr);
             if (!utilizable(l, ruta_, avisado_) || l.estado == archivo::Leido::falta) {
                 ultimo_.reset();
                 return;
@@ -133,12 +133,13 @@ bool AlmacenIni::escribir_si(const std::string& seccion, const std::string& clav
                              const std::function<bool(const std::string&)>& condicion) {
     if (ruta_.empty() || !ini::escribible(seccion, clave, valor)) return false;
     bool bien = false;
-    const auto escribir = [&] {
+    // `camino` leads where `ruta_` does; the messages name `ruta_`.
+    const auto escribir = [&](const std::string& camino) {
         // What is no settings file gets no lock beside it either.
-        if (!utilizable(archivo::examinar(ruta_, kMaximo), ruta_, avisado_)) return false;
+        if (!utilizable(archivo::examinar(camino, kMaximo), ruta_, avisado_)) return false;
         int error = 0;
         std::string destino;
-        if (!archivo::crear_carpetas(archivo::carpeta_de(ruta_), error) || !archivo::destino(ruta_, destino, error))
+        if (!archivo::crear_carpetas(archivo::carpeta_de(camino), error) || !archivo::destino(camino, destino, error))
             return fallo(ruta_, error);
         // Everything from here on in this folder, whatever its path becomes.
         const archivo::Fd carpeta(::open(archivo::carpeta_de(destino).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -169,7 +170,7 @@ bool AlmacenIni::escribir_si(const std::string& seccion, const std::string& clav
         ultimo_.reset();
         return true;
     };
-    return como_dueno([&] { bien = escribir(); }, "written") && bien;
+    return como_dueno([&](const std::string& camino) { bien = escribir(camino); }, "written") && bien;
 }
 
 }  // namespace kel

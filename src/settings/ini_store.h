@@ -59,7 +59,8 @@ private:
     // Runs `trabajo` as the owner of the file's folder; false, said on
     // standard error, when that identity cannot be taken or there is none
     // to trust.
-    bool como_dueno(const std::function<void()>& trabajo, const char* que) const;
+    // `trabajo` gets the path to work on, which leads where ruta() does.
+    bool como_dueno(const std::function<void(const std::string&)>& trabajo, const char* que) const;
 
     std::string ruta_;
     mode_t mascara_;                 // the umask, for a new file

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -327,6 +328,57 @@ TEST_F(CasaAjena, AFolderOfRootsThatOthersMayChangeIsLeftAlone) {
                          ", which others may change; a run as root neither reads nor writes it.\n");
     EXPECT_EQ(huella(ruta), h);
     EXPECT_EQ(contenido(ruta), "[HiScores]\nGameA=5\n");
+}
+
+TEST_F(CasaAjena, ThroughAFolderOnlyRootMayEnterTheUsersFileIsStillTheirs) {
+    carpetas_del_usuario();
+    // Root's folder, closed to the user, with root's link into their home.
+    const QString cerrada = base->filePath("closed");
+    ASSERT_EQ(::mkdir(n(cerrada), 0700), 0);
+    ASSERT_EQ(::symlink(n(config), n(cerrada + "/cfg")), 0);
+    const QString ruta = cerrada + "/cfg/ZT-Kelv/ZT-Kelv.ini";
+    const Salida s = correr_escritor({ruta, "General", "Viewed", "leer"});
+    EXPECT_EQ(s.codigo, 0) << s.err;
+    EXPECT_EQ(contenido(this->ruta()), "[General]\nViewed=1\n");
+    EXPECT_EQ(de_root(), "");
+}
+
+TEST_F(CasaAjena, ALinkOfAnotherUserInASharedStickyFolderIsNotFollowed) {
+    constexpr uid_t kOtro = 65533;
+    carpetas_del_usuario();
+    // The user's settings folder open to all, sticky, as /tmp is.
+    ASSERT_EQ(::chmod(n(config + "/ZT-Kelv"), 01777), 0);
+    const QString privado = casa + "/private.ini";
+    poner(privado, "mine\n");
+    ASSERT_EQ(::chown(n(privado), kUsuario, kUsuario), 0);
+    ASSERT_EQ(::chmod(n(privado), 0600), 0);
+    ASSERT_EQ(::symlink(n(privado), n(ruta())), 0);
+    ASSERT_EQ(::lchown(n(ruta()), kOtro, kOtro), 0);
+    const Salida s = correr_escritor({ruta(), "General", "Viewed", "leer"});
+    EXPECT_EQ(s.codigo, 1);
+    EXPECT_EQ(contenido(privado), "mine\n");
+    // The user's own link there is followed.
+    ASSERT_EQ(::lchown(n(ruta()), kUsuario, kUsuario), 0);
+    EXPECT_EQ(correr_escritor({ruta(), "General", "Viewed", "leer"}).codigo, 0);
+    EXPECT_EQ(contenido(privado), "mine\n\n[General]\nViewed=1\n");
+}
+
+TEST_F(CasaAjena, TheWorkAsTheUserHasNoneOfRootsPowers) {
+    const kel::ajustes::Identidad usuario{kUsuario, kUsuario, {kUsuario}};
+    std::string estado;
+    int error = 0;
+    ASSERT_TRUE(kel::ajustes::como(
+        usuario,
+        [&] {
+            std::ifstream f("/proc/thread-self/status");
+            for (std::string l; std::getline(f, l);)
+                if (l.rfind("Uid:", 0) == 0 || l.rfind("Gid:", 0) == 0 || l.rfind("Groups:", 0) == 0 ||
+                    l.rfind("CapEff:", 0) == 0)
+                    estado += l + "\n";
+        },
+        error));
+    EXPECT_EQ(estado,
+              "Uid:\t0\t0\t0\t65534\nGid:\t0\t0\t0\t65534\nGroups:\t65534 \nCapEff:\t0000000000000000\n");
 }
 
 TEST(AlmacenIniRaiz, WhatARunAsRootMakesInAUsersFolderIsTheirs) {
