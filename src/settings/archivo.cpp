@@ -77,25 +77,29 @@ bool se_sigue(const std::string& enlace, const struct stat& st) {
     return st.st_uid == yo || st.st_uid == carpeta.st_uid;
 }
 
-// A folder's real path as the kernel resolves it; where there is no /proc,
-// as the C library does. Empty, with `error`, when it cannot be had.
-std::string real_de(const std::string& carpeta, int& error) {
-    const Fd d(::open(carpeta.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (!d) {
+// A folder, open, and its real path as the kernel resolves it; where there
+// is no /proc, as the C library does. False, with `error`, when they cannot
+// be had.
+bool abrir_real(const std::string& carpeta, Fd& fd, std::string& real, int& error) {
+    fd = Fd(::open(carpeta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd) {
         error = errno;
-        return {};
+        return false;
     }
     char t[PATH_MAX];
-    const ssize_t n = ::readlink(propio(d.get()).c_str(), t, sizeof t);
-    if (n > 0 && n < static_cast<ssize_t>(sizeof t) && t[0] == '/') return std::string(t, static_cast<std::size_t>(n));
-    char* real = ::realpath(carpeta.c_str(), nullptr);
-    if (!real) {
-        error = errno;
-        return {};
+    const ssize_t n = ::readlink(propio(fd.get()).c_str(), t, sizeof t);
+    if (n > 0 && n < static_cast<ssize_t>(sizeof t) && t[0] == '/') {
+        real.assign(t, static_cast<std::size_t>(n));
+        return true;
     }
-    std::string r = real;
-    std::free(real);
-    return r;
+    char* r = ::realpath(carpeta.c_str(), nullptr);
+    if (!r) {
+        error = errno;
+        return false;
+    }
+    real = r;
+    std::free(r);
+    return true;
 }
 
 // What a new file made with mode 0666 gets in `carpeta`: the folder's
@@ -309,22 +313,18 @@ Leido leer_en(int carpeta, const std::string& nombre, long long maximo, const st
 }
 
 Leido leer_regular(const std::string& ruta, long long maximo, const struct stat* conocido) {
-    Leido l;
-    std::string real;
-    if (!destino(ruta, real, l.error)) {
-        l.estado = por_error(l.error);
+    Destino d;
+    int error = 0;
+    if (!destino(ruta, d, error)) {
+        Leido l;
+        l.error = error;
+        l.estado = por_error(error);
         return l;
     }
-    const Fd carpeta(::open(carpeta_de(real).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!carpeta) {
-        l.error = errno;
-        l.estado = por_error(errno);
-        return l;
-    }
-    return leer_en(carpeta.get(), nombre_de(real), maximo, conocido);
+    return leer_en(d.carpeta.get(), d.nombre, maximo, conocido);
 }
 
-bool destino(const std::string& ruta, std::string& resultado, int& error) {
+bool destino(const std::string& ruta, Destino& d, int& error) {
     std::string p = ruta;
     for (int saltos = 0;; ++saltos) {
         struct stat st {};
@@ -353,9 +353,10 @@ bool destino(const std::string& ruta, std::string& resultado, int& error) {
         const std::string enlace(t, static_cast<std::size_t>(n));
         p = enlace.front() == '/' ? enlace : carpeta_de(p) + "/" + enlace;
     }
-    const std::string real = real_de(carpeta_de(p), error);
-    if (real.empty()) return false;
-    resultado = real + (real.size() > 1 ? "/" : "") + nombre_de(p);
+    std::string real;
+    if (!abrir_real(carpeta_de(p), d.carpeta, real, error)) return false;
+    d.nombre = nombre_de(p);
+    d.ruta = real + (real.size() > 1 ? "/" : "") + d.nombre;
     return true;
 }
 

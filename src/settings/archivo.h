@@ -65,11 +65,17 @@ Leido leer_regular(const std::string& ruta, long long maximo, const struct stat*
 
 // The file that a write to `ruta` replaces: links followed to their end,
 // also to a file that is not there yet, in its folder's real path, so that
-// two names of one file give one name. A link in a sticky folder that
+// two names of one file give one name. The folder is opened as it is
+// resolved, and that handle is what the file is then read and written in. A link in a sticky folder that
 // anyone may write is followed only when it is the follower's or the
 // folder owner's, as the kernel can have it. False with `error` set when a
 // link cannot be read or followed, loops, or the folder is missing.
-bool destino(const std::string& ruta, std::string& resultado, int& error);
+struct Destino {
+    Fd carpeta;
+    std::string ruta;    // the file's real path
+    std::string nombre;  // its name in `carpeta`
+};
+bool destino(const std::string& ruta, Destino& d, int& error);
 
 // Makes the folder and those above it that are missing (mode 0700).
 bool crear_carpetas(const std::string& carpeta, int& error);

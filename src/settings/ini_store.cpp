@@ -138,34 +138,34 @@ bool AlmacenIni::escribir_si(const std::string& seccion, const std::string& clav
         // What is no settings file gets no lock beside it either.
         if (!utilizable(archivo::examinar(camino, kMaximo), ruta_, avisado_)) return false;
         int error = 0;
-        std::string destino;
+        archivo::Destino destino;
         if (!archivo::crear_carpetas(archivo::carpeta_de(camino), error) || !archivo::destino(camino, destino, error))
             return fallo(ruta_, error);
         // Everything from here on in this folder, whatever its path becomes.
-        const archivo::Fd carpeta(::open(archivo::carpeta_de(destino).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (!carpeta) return fallo(ruta_, errno);
-        const std::string nombre = archivo::nombre_de(destino);
+        const int carpeta = destino.carpeta.get();
+        const std::string& nombre = destino.nombre;
+        const std::string cerrojo_ruta = destino.ruta + ".lock";
 
         Cerrojo cerrojo;
-        switch (cerrojo.tomar(carpeta.get(), nombre + ".lock", kEsperaCerrojo)) {
+        switch (cerrojo.tomar(carpeta, nombre + ".lock", kEsperaCerrojo)) {
             case Cerrojo::tomado: break;
             case Cerrojo::ocupado: return fallo(ruta_, "another copy of the program kept it locked");
-            case Cerrojo::no_regular: return fallo(ruta_, "its lock " + destino + ".lock is not a regular file");
+            case Cerrojo::no_regular: return fallo(ruta_, "its lock " + cerrojo_ruta + " is not a regular file");
             case Cerrojo::fallo:
-                return fallo(ruta_, "its lock " + destino + ".lock cannot be opened (" +
+                return fallo(ruta_, "its lock " + cerrojo_ruta + " cannot be opened (" +
                                         std::strerror(cerrojo.error()) + ")");
         }
-        archivo::limpiar_temporales(carpeta.get(), nombre);
-        const archivo::Leido l = archivo::leer_en(carpeta.get(), nombre, kMaximo);
+        archivo::limpiar_temporales(carpeta, nombre);
+        const archivo::Leido l = archivo::leer_en(carpeta, nombre, kMaximo);
         if (!utilizable(l, ruta_, avisado_)) return false;
         if (condicion && !condicion(ini::leer(l.texto, seccion, clave))) return false;
         const std::string despues = ini::con_valor(l.texto, seccion, clave, valor);
         if (despues == l.texto) return true;
         if (static_cast<long long>(despues.size()) > kMaximo) return fallo(ruta_, "it would grow larger than " + kTope);
         const bool hay = l.estado == archivo::Leido::leido;
-        if (std::string por_que; hay && fallo_de_permiso(carpeta.get(), nombre, l.st, por_que))
+        if (std::string por_que; hay && fallo_de_permiso(carpeta, nombre, l.st, por_que))
             return fallo(ruta_, por_que);
-        if (!archivo::reemplazar(carpeta.get(), nombre, despues, hay ? &l : nullptr, mascara_, error))
+        if (!archivo::reemplazar(carpeta, nombre, despues, hay ? &l : nullptr, mascara_, error))
             return fallo(ruta_, error);
         ultimo_.reset();
         return true;
