@@ -18,13 +18,17 @@ using Reloj = std::chrono::steady_clock;
 
 // Made when missing; else opened when it is a regular file, read-only when
 // it is another user's, which locks as well. Without following links or
-// blocking, and nothing else is opened: `no_regular` says so.
-int abrir(int carpeta, const char* nombre, bool& no_regular) {
+// blocking, and nothing else is opened: `no_regular` says so. `st` is what
+// was opened.
+int abrir(int carpeta, const char* nombre, struct stat& st, bool& no_regular) {
     for (int intento = 0; intento < 100; ++intento) {
         int fd = ::openat(carpeta, nombre, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
                           0600);
+        if (fd >= 0 && ::fstat(fd, &st) != 0) {
+            ::close(fd);
+            return -1;
+        }
         if (fd >= 0 || errno != EEXIST) return fd;
-        struct stat st {};
         fd = archivo::abrir_regular(carpeta, nombre, O_RDWR | O_NONBLOCK, st, no_regular);
         if (fd < 0 && errno == EACCES) fd = archivo::abrir_regular(carpeta, nombre, O_RDONLY | O_NONBLOCK, st, no_regular);
         // Removed by its holder in between: make it again.
@@ -51,16 +55,12 @@ Cerrojo::Resultado Cerrojo::tomar(int carpeta, const std::string& nombre, std::c
     const Reloj::time_point fin = Reloj::now() + plazo;
     for (;;) {
         bool otra_cosa = false;
-        const int fd = abrir(carpeta, nombre.c_str(), otra_cosa);
+        struct stat st {};
+        const int fd = abrir(carpeta, nombre.c_str(), st, otra_cosa);
         if (fd < 0) {
             if (otra_cosa) return no_regular;
             error_ = errno;
             return fallo;
-        }
-        struct stat st {};
-        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-            ::close(fd);
-            return no_regular;
         }
         bool tiene = false;
         while (!(tiene = ::flock(fd, LOCK_EX | LOCK_NB) == 0) && errno == EWOULDBLOCK && Reloj::now() < fin)
