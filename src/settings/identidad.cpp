@@ -1,7 +1,6 @@
 #include "settings/identidad.h"
 
 #include <grp.h>
-#include <pwd.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -15,6 +14,8 @@
 #include <utility>
 
 #include <linux/capability.h>
+
+#include "settings/cuenta.h"
 
 namespace kel::ajustes {
 
@@ -47,16 +48,14 @@ Dueno ajeno(std::string carpeta) { return {Dueno::ajeno, {}, std::move(carpeta),
 Dueno de_la_cuenta(const struct stat& st, std::string ruta) {
     Dueno d{Dueno::usuario, {st.st_uid, st.st_gid != 0 ? st.st_gid : kSinGrupo, {}}, {}, std::move(ruta)};
     Identidad& q = d.quien;
-    std::vector<char> buf(16384);
-    passwd pw{};
-    passwd* hay = nullptr;
-    if (::getpwuid_r(st.st_uid, &pw, buf.data(), buf.size(), &hay) != 0 || !hay) return d;
-    q.gid = pw.pw_gid;
+    const auto cuenta = cuenta_de(st.st_uid);
+    if (!cuenta) return d;
+    q.gid = cuenta->gid;
     int n = 32;
     for (int intento = 0; intento < 8; ++intento) {
         q.grupos.resize(static_cast<std::size_t>(n));
         const int antes = n;
-        if (::getgrouplist(pw.pw_name, pw.pw_gid, q.grupos.data(), &n) >= 0) break;
+        if (::getgrouplist(cuenta->nombre.c_str(), cuenta->gid, q.grupos.data(), &n) >= 0) break;
         if (n <= antes) n = antes * 2;
     }
     q.grupos.resize(static_cast<std::size_t>(std::max(n, 0)));

@@ -1,10 +1,10 @@
 #include "settings/ruta.h"
 
-#include <pwd.h>
 #include <unistd.h>
 
 #include <cstdlib>
-#include <vector>
+
+#include "settings/cuenta.h"
 
 namespace kel {
 
@@ -15,11 +15,8 @@ bool absoluta(const char* ruta) { return ruta && ruta[0] == '/'; }
 
 std::string casa() {
     if (const char* h = std::getenv("HOME"); absoluta(h)) return h;
-    std::vector<char> buf(16384);
-    passwd pw{};
-    passwd* hay = nullptr;
-    if (::getpwuid_r(::getuid(), &pw, buf.data(), buf.size(), &hay) != 0 || !hay || !absoluta(pw.pw_dir)) return {};
-    return pw.pw_dir;
+    const auto cuenta = ajustes::cuenta_de(::getuid());
+    return cuenta && absoluta(cuenta->casa.c_str()) ? cuenta->casa : std::string();
 }
 
 // "/srv/conf/" and "/" followed by a name give no double slash.
