@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the simulator needs to build, run and test,
-# and only those that are missing.
+# Installs the Debian packages the simulator needs to build and run, and
+# with --tests those its tests need too; only those that are missing.
 set -euo pipefail
 
 paquetes=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-svg-dev qt6-qpa-plugins libgl-dev
-  libsdl2-dev libacl1-dev libattr1-dev libgtest-dev libgmock-dev libxcb1-dev
+  libsdl2-dev libacl1-dev libgtest-dev libgmock-dev libxcb1-dev
   libxcb-xkb-dev libxkbcommon-dev libxkbcommon-x11-dev
   fonts-dejavu-core fonts-liberation2
   xvfb xdotool x11-xkb-utils
 )
+# The settings file's tests on FAT and ext4 images mounted through FUSE.
+if [ "${1:-}" = "--tests" ]; then
+  paquetes+=(fuse3 fusefat fuse2fs dosfstools e2fsprogs)
+fi
 
 faltan=()
 for p in "${paquetes[@]}"; do

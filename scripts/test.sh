@@ -4,6 +4,7 @@
 # user are never touched.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash scripts/setup.sh --tests
 KEL_WERROR=ON bash scripts/build.sh
 export QT_QPA_PLATFORM=offscreen
 export SDL_AUDIODRIVER=dummy

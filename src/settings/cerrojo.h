@@ -1,6 +1,9 @@
 // The lock that two copies of the program take around a read-change-write
 // of one settings file. The kernel holds it (flock) and drops it when its
 // holder dies, however it dies and whoever it was, so no lock is ever stale.
+// Its file stays once made: a lock file removed and made again lets two
+// copies hold two files at once, which some file systems (FUSE) cannot even
+// tell apart.
 #pragma once
 
 #include <chrono>
@@ -26,10 +29,8 @@ public:
     int error() const { return error_; }
 
 private:
-    int carpeta_ = -1;
     int fd_ = -1;
     int error_ = 0;
-    std::string nombre_;
 };
 
 }  // namespace kel

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "settings/camino.h"
+
 namespace kel {
 
 // A write reads the file again and replaces it in one step (archivo.h)
@@ -20,9 +22,9 @@ namespace kel {
 // its owner, or the writer, may not write is left as it is. Nothing falls
 // back to a system-wide file.
 //
-// A run as root whose file lies in somebody's folder reads and writes it as
-// that somebody (identidad.h); below a folder of root's that others may
-// change, it neither reads nor writes it, and says so once.
+// Run as root, it reads and writes the file only where nobody but root can
+// change the way to it (camino.h); anywhere else it neither reads nor
+// writes it, and says so once.
 //
 // Only a regular file (links followed) of at most kMaximo bytes is read or
 // replaced, and no write makes it larger. Anything else at the path (a FIFO,
@@ -56,14 +58,11 @@ public:
     const std::string& ruta() const { return ruta_; }
 
 private:
-    // Runs `trabajo` as the owner of the file's folder; false, said on
-    // standard error, when that identity cannot be taken or there is none
-    // to trust.
-    // `trabajo` gets the path to work on, which leads where ruta() does.
-    bool como_dueno(const std::function<void(const std::string&)>& trabajo, const char* que) const;
+    // The way to the file, walked; false when it leads nowhere usable,
+    // which is said once (a missing file is no fault).
+    bool hallar(archivo::Destino& d, bool crear) const;
 
     std::string ruta_;
-    mode_t mascara_;                 // the umask, for a new file
     mutable bool avisado_ = false;  // the unusable path has been reported
     // The text last read, and the file it was read from.
     struct Lectura {

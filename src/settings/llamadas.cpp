@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace kel::archivo {
@@ -14,6 +16,7 @@ int abrir_en(int carpeta, const char* nombre, int banderas, mode_t modo) {
 
 }  // namespace
 
-Llamadas llamadas{abrir_en, ::read, ::write, ::fsync, ::close, ::renameat};
+Llamadas llamadas{abrir_en, ::read,  ::write,      ::fsync,     ::close,
+                  ::renameat, ::fchown, ::fchmod, ::acl_set_fd, ::fsetxattr};
 
 }  // namespace kel::archivo

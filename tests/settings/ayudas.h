@@ -13,12 +13,16 @@
 #include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <grp.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include "comun/numeros.h"
 #include "settings/ini_store.h"
@@ -102,6 +106,39 @@ inline Salida correr_escritor(const QStringList& args, const std::function<void(
     return s;
 }
 
+// Runs `f` in a child of this process, as `uid` (its group too, no other
+// groups) when that is not who runs the tests: what it printed, and `f`'s
+// result as its exit code. Ended after 60 seconds, whatever it waits for.
+inline Salida en_hijo(uid_t uid, const std::function<int()>& f) {
+    int out[2], err[2];
+    if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) return {};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(out[1], 1);
+        ::dup2(err[1], 2);
+        ::alarm(60);
+        if (uid != ::geteuid() && (::setgroups(0, nullptr) != 0 || ::setgid(uid) != 0 || ::setuid(uid) != 0))
+            ::_exit(120);
+        const int codigo = f();
+        std::fflush(stdout);
+        std::fflush(stderr);
+        ::_exit(codigo);
+    }
+    ::close(out[1]);
+    ::close(err[1]);
+    Salida s;
+    char buf[4096];
+    for (const auto& [fd, texto] : {std::pair{out[0], &s.out}, std::pair{err[0], &s.err}}) {
+        for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) texto->append(buf, static_cast<std::size_t>(n));
+        ::close(fd);
+    }
+    int estado = 0;
+    ::waitpid(pid, &estado, 0);
+    s.a_tiempo = !(WIFSIGNALED(estado) && WTERMSIG(estado) == SIGALRM);
+    s.codigo = WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
+    return s;
+}
+
 // The record rule as a store sees it: above the number stored now.
 inline std::function<bool(const std::string&)> sobre(double puntos) {
     return [puntos](const std::string& guardado) { return puntos > kel::record_guardado(guardado); };
@@ -109,17 +146,14 @@ inline std::function<bool(const std::string&)> sobre(double puntos) {
 
 // Another copy of the program holding the lock.
 struct Tenido {
-    QByteArray ruta;
     int fd = -1;
     bool tomado = false;
-    explicit Tenido(const QString& r) : ruta(QFile::encodeName(r)) {
-        fd = ::open(ruta.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    explicit Tenido(const QString& r) {
+        fd = ::open(QFile::encodeName(r).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         tomado = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
     }
     void soltar() {
-        if (fd < 0) return;
-        ::unlink(ruta.constData());
-        ::close(fd);
+        if (fd >= 0) ::close(fd);
         fd = -1;
     }
     ~Tenido() { soltar(); }

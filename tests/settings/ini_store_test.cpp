@@ -40,10 +40,11 @@ using namespace prueba;
 
 TEST(AlmacenIni, MissingFilesAndFailedWrites) {
     QTemporaryDir dir;
-    auto nuevo = almacen(dir.filePath("ZT-Kelv/ZT-Kelv.ini"));
+    auto nuevo = almacen(dir.filePath(".config/ZT-Kelv/ZT-Kelv.ini"));
     EXPECT_EQ(nuevo.leer("General", "Viewed"), "");
-    ASSERT_TRUE(nuevo.escribir("General", "Viewed", "1"));  // the folder is made
+    ASSERT_TRUE(nuevo.escribir("General", "Viewed", "1"));  // the folders are made, for their owner alone
     EXPECT_EQ(contenido(q(nuevo.ruta())), "[General]\nViewed=1\n");
+    for (const char* c : {".config", ".config/ZT-Kelv"}) EXPECT_EQ(huella(dir.filePath(c)).modo, S_IFDIR | 0700u) << c;
 
     // A folder that cannot be: a file stands in its place (root can write anywhere else).
     poner(dir.filePath("file"), "x");
@@ -53,15 +54,17 @@ TEST(AlmacenIni, MissingFilesAndFailedWrites) {
     EXPECT_FALSE(almacen("").escribir("General", "Viewed", "1"));
 }
 
-TEST(AlmacenIni, ALockLeftEmptyByAKilledRunIsBroken) {
+TEST(AlmacenIni, ALockFileNobodyHoldsIsTakenAndKept) {
     QTemporaryDir dir;
     auto ini = almacen(dir.filePath("ZT-Kelv.ini"));
-    poner(q(ini.ruta()) + ".lock", "");  // just made: the worst case, it is not old yet
-    // The write waits at most two seconds for a lock, so a stale one that
-    // were not broken would fail it.
+    const QString cerrojo = q(ini.ruta()) + ".lock";
+    poner(cerrojo, "");  // just made, as by a run killed a moment ago
+    const Huella h = huella(cerrojo);
+    // The write waits at most two seconds for a lock, so one that were
+    // taken for held would fail it.
     EXPECT_TRUE(ini.escribir("General", "Viewed", "1"));
     EXPECT_EQ(ini.leer("General", "Viewed"), "1");
-    EXPECT_FALSE(QFile::exists(q(ini.ruta()) + ".lock"));
+    EXPECT_EQ(huella(cerrojo), h) << "the lock file is another";
 }
 
 TEST(AlmacenIni, AKilledWriterNeverLeavesABrokenFile) {
@@ -90,7 +93,7 @@ TEST(AlmacenIni, AKilledWriterNeverLeavesABrokenFile) {
     }
     // Once the next write is done, nothing of theirs is left.
     ASSERT_TRUE(almacen(ruta).escribir("Kill", "Count", "0"));
-    EXPECT_EQ(nombres(dir), "ZT-Kelv.ini");
+    EXPECT_EQ(nombres(dir), "ZT-Kelv.ini ZT-Kelv.ini.lock");
 }
 
 TEST(AlmacenIni, TwoWritersKeepEachOthersEntries) {
@@ -262,7 +265,7 @@ TEST(AlmacenIni, AWriteThatCannotBeCompletedLeavesTheOldFileAndSaysSo) {
     EXPECT_EQ(s.codigo, 1) << "reported as written";
     EXPECT_EQ(s.err, "ZT-Kelv: the settings file " + ruta.toStdString() + " could not be written: File too large.\n");
     EXPECT_TRUE(mismo_texto(contenido(ruta), antes));
-    EXPECT_EQ(nombres(dir), "ZT-Kelv.ini") << "nothing left beside it";
+    EXPECT_EQ(nombres(dir), "ZT-Kelv.ini ZT-Kelv.ini.lock") << "nothing left beside it";
     // A file that grows no larger than the limit is still written.
     const Salida t = correr_escritor({ruta, "HiScores", "GameA", "record", "99"}, limite_de_archivo(8192));
     EXPECT_EQ(t.codigo, 0) << t.err;

@@ -1,27 +1,23 @@
-// A run as root whose settings lie in a user's folder: it reads and writes
-// as that user, so whatever the user plants there (links into root's
-// folders, a folder or file swapped for such a link while it writes, a
-// lock of root's) makes it reach nothing the user could not, and what it
-// makes is the user's. Where every folder is root's, root stays root.
+// A run as root reads and writes the settings file only where nobody but
+// root can change the way to it. Wherever a user could (their home, handed
+// over by sudo -E; a folder others may write; a link of theirs; an ACL that
+// lets them write), it neither reads nor writes, says so once, and reaches
+// nothing of root's, whatever the user planted or swaps while it runs.
 #include <QDirIterator>
 #include <QThread>
+#include <acl/libacl.h>
 #include <gtest/gtest.h>
-#include <grp.h>
 #include <stdio.h>
 #include <sys/inotify.h>
 #include <sys/resource.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 
-#include <algorithm>
-#include <csignal>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "ayudas.h"
-#include "settings/identidad.h"
+#include "sanitizador.h"
 
 namespace {
 
@@ -95,16 +91,27 @@ struct CasaAjena : ::testing::Test {
         ASSERT_EQ(::chown(n(ruta()), kUsuario, kUsuario), 0);
     }
 
-    // Everything in root's folder: names, modes, owners and texts.
-    std::string foto() const {
+    // A folder of root's, with `modo`.
+    QString carpeta(const QString& nombre, mode_t modo) const {
+        const QString c = base->filePath(nombre);
+        EXPECT_EQ(::mkdir(n(c), 0), 0);
+        EXPECT_EQ(::chmod(n(c), modo), 0);
+        return c;
+    }
+
+    // Everything below `desde`, or the base: names, modes, owners and texts.
+    std::string foto(const QString& desde = {}) const {
         std::string f;
-        QStringList l = QDir(secreto).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+        QDirIterator it(desde.isEmpty() ? base->path() : desde, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                        QDirIterator::Subdirectories);
+        QStringList l;
+        while (it.hasNext()) l << it.next();
         l.sort();
         for (const QString& e : l) {
             struct stat st {};
-            ::lstat(n(secreto + "/" + e).constData(), &st);
+            ::lstat(n(e).constData(), &st);
             f += e.toStdString() + " " + std::to_string(st.st_mode) + " " + std::to_string(st.st_uid) + " " +
-                 contenido(secreto + "/" + e) + "\n";
+                 (S_ISREG(st.st_mode) ? contenido(e) : "") + "\n";
         }
         return f;
     }
@@ -123,65 +130,150 @@ struct CasaAjena : ::testing::Test {
     }
 };
 
-TEST_F(CasaAjena, LinksTheUserPlantedLeadNowhereTheUserCannotGo) {
-    // What the user plants, in the folders of the moment.
-    const auto carpetas = [this](bool zt) {
-        ::mkdir(n(config), 0755);
-        if (zt) ::mkdir(n(config + "/ZT-Kelv"), 0755);
-    };
+// A run as root of the store, in root's folder: it prints GameA, then
+// stores a record of 99; 0 when that was stored.
+Salida leer_y_guardar(const QString& ruta, const QString& aqui) {
+    const std::string r = n(ruta).toStdString(), d = n(aqui).toStdString();
+    return en_hijo(0, [&] {
+        if (::chdir(d.c_str()) != 0) return 3;
+        kel::AlmacenIni ini(r);
+        std::printf("%s\n", ini.leer("HiScores", "GameA").c_str());
+        std::fflush(stdout);
+        return ini.escribir_si("HiScores", "GameA", "99", sobre(99)) ? 0 : 1;
+    });
+}
+
+std::string rehusado(const QString& ruta, const QString& donde) {
+    return "ZT-Kelv: the settings file " + ruta.toStdString() + " lies in " + donde.toStdString() +
+           ", which someone other than root may change; a run as root neither reads nor writes it.\n";
+}
+
+constexpr const char* kRuta = "home/.config/ZT-Kelv/ZT-Kelv.ini";
+
+TEST_F(CasaAjena, NoWayThatAUserCanChangeIsReadOrWritten) {
     const struct {
         const char* que;
         std::function<void()> plantar;
-        bool por_enlace_de_root = false;  // the file is root's link, in root's folder, to shared.ini at home
+        QString ruta, donde;  // below the base
     } casos[] = {
-        {"the file a link to a file only root may read",
-         [&] { carpetas(true), ::symlink(n(secreto + "/root.ini"), n(ruta())); }},
-        {"the file a link to a missing file in root's folder, beside a lock of root's",
-         [&] { carpetas(true), ::symlink(n(secreto + "/ZT-Kelv.ini"), n(ruta())); }},
-        {"the settings folder a link to root's folder",
-         [&] { carpetas(false), ::symlink(n(secreto), n(config + "/ZT-Kelv")); }},
-        {"the configuration folder a link to root's folder", [&] { ::symlink(n(secreto), n(config)); }},
-        {"root's own file a link to the user's, which leads to a file only root may read",
-         [&] { ::symlink(n(secreto + "/root.ini"), n(casa + "/shared.ini")); }, true},
+        {"the user's home, as sudo -E hands it over",
+         [&] { carpetas_del_usuario(), archivo_del_usuario(); }, kRuta, "home"},
+        {"the user's home with no settings folder yet", [] {}, kRuta, "home"},
+        {"the file the user's link to a file only root may read",
+         [&] { carpetas_del_usuario(ruta(), secreto + "/root.ini"); }, kRuta, "home"},
+        {"the settings folder the user's link to root's folder",
+         [&] { carpetas_del_usuario(), ::rmdir(n(config + "/ZT-Kelv")), ::symlink(n(secreto), n(config + "/ZT-Kelv"));
+             ::lchown(n(config + "/ZT-Kelv"), kUsuario, kUsuario);
+         },
+         kRuta, "home"},
+        {"root's own file root's link to the user's, which leads to a file only root may read",
+         [&] {
+             ::symlink(n(secreto + "/root.ini"), n(casa + "/shared.ini"));
+             ::lchown(n(casa + "/shared.ini"), kUsuario, kUsuario);
+             ::symlink(n(casa + "/shared.ini"), n(secreto + "/linked.ini"));
+         },
+         "root/linked.ini", "home"},
+        {"the user's link, in root's folder, to the working folder of the run",
+         [&] {
+             ::symlink("/proc/self/cwd/root.ini", n(base->filePath("cwd.ini")));
+             ::lchown(n(base->filePath("cwd.ini")), kUsuario, kUsuario);
+         },
+         "cwd.ini", "cwd.ini"},
+        {"the user's folder in a folder of root's that anyone may write",
+         [&] {
+             const QString c = carpeta("shared", 0777);
+             ::mkdir(n(c + "/user"), 0700), ::chown(n(c + "/user"), kUsuario, kUsuario);
+         },
+         "shared/user/ZT-Kelv.ini", "shared"},
+        {"root's folder in a folder of root's that its group may write",
+         [&] { ::mkdir(n(carpeta("group", 02775) + "/root"), 0700); }, "group/root/ZT-Kelv.ini", "group"},
+        {"the user's folder in a sticky folder anyone may write",
+         [&] {
+             const QString c = carpeta("sticky", 01777);
+             ::mkdir(n(c + "/user"), 0700), ::chown(n(c + "/user"), kUsuario, kUsuario);
+         },
+         "sticky/user/ZT-Kelv.ini", "sticky"},
+        {"a missing folder in a sticky folder anyone may write", [&] { carpeta("sticky", 01777); },
+         "sticky/new/ZT-Kelv.ini", "sticky"},
+        {"a missing file in a sticky folder anyone may write", [&] { carpeta("sticky", 01777); },
+         "sticky/ZT-Kelv.ini", "sticky"},
+        {"a folder of root's whose ACL lets the user write",
+         [&] {
+             const QString c = carpeta("acl", 0755);
+             acl_t a = ::acl_from_text("u::rwx,u:65534:rwx,g::r-x,m::rwx,o::r-x");
+             ::acl_set_file(n(c), ACL_TYPE_ACCESS, a);
+             ::acl_free(a);
+         },
+         "acl/ZT-Kelv.ini", "acl"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.que);
         preparar();
-        QString donde = ruta();
-        if (c.por_enlace_de_root) {
-            donde = base->filePath("rootcfg/ZT-Kelv.ini");
-            ASSERT_EQ(::mkdir(n(base->filePath("rootcfg")), 0700), 0);
-            ASSERT_EQ(::symlink(n(casa + "/shared.ini"), n(donde)), 0);
-        }
-        esperar(como_usuario(c.plantar));
+        c.plantar();
         const std::string antes = foto();
-        const Salida a = correr_escritor({donde, "General", "Viewed", "leer"});
-        const Salida b = correr_escritor({donde, "HiScores", "GameA", "record", "99"});
-        EXPECT_EQ(a.out, "\n") << "root's file read";
-        EXPECT_EQ(a.codigo, 1);
-        EXPECT_EQ(b.codigo, 1);
-        EXPECT_NE(a.err, "");
+        const QString ruta = base->filePath(c.ruta);
+        const Salida s = leer_y_guardar(ruta, secreto);
+        EXPECT_EQ(s.out, "\n") << "read";
+        EXPECT_EQ(s.codigo, 1) << "written";
+        EXPECT_EQ(s.err, rehusado(ruta, base->filePath(c.donde))) << "said once, for the read and the write";
         EXPECT_EQ(foto(), antes);
         EXPECT_EQ(de_root(), "");
     }
 }
 
+TEST_F(CasaAjena, AWayOnlyRootCanChangeIsReadAndWritten) {
+    const struct {
+        const char* que;
+        std::function<void()> plantar;
+        QString ruta, archivo = {};  // below the base; the file written, when not at `ruta`
+    } casos[] = {
+        {"root's folder, with the settings folders still to make", [] {}, "root/.config/ZT-Kelv/ZT-Kelv.ini"},
+        {"root's own folder in a sticky folder anyone may write",
+         [&] { ::mkdir(n(carpeta("sticky", 01777) + "/root"), 0700); }, "sticky/root/ZT-Kelv.ini"},
+        {"root's link to root's folder",
+         [&] { ::symlink(n(secreto), n(base->filePath("link"))); }, "link/ZT-Kelv.ini", "root/ZT-Kelv.ini"},
+        {"a way back up root's folders", [] {}, "root/../root/./ZT-Kelv.ini", "root/ZT-Kelv.ini"},
+        // Others may read it, and may not change it.
+        {"a folder of root's whose ACL lets the user read", [&] {
+             const QString c = carpeta("acl", 0755);
+             acl_t a = ::acl_from_text("u::rwx,u:65534:r-x,g::r-x,m::r-x,o::r-x");
+             ::acl_set_file(n(c), ACL_TYPE_ACCESS, a);
+             ::acl_free(a);
+         },
+         "acl/ZT-Kelv.ini"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.que);
+        preparar();
+        c.plantar();
+        const Salida s = leer_y_guardar(base->filePath(c.ruta), secreto);
+        EXPECT_EQ(s.codigo, 0) << s.err;
+        EXPECT_EQ(s.err, "");
+        EXPECT_EQ(contenido(base->filePath(c.archivo.isEmpty() ? c.ruta : c.archivo)), "[HiScores]\nGameA=99\n");
+    }
+    // The folders it made are root's alone.
+    preparar();
+    const QString hecha = secreto + "/.config";
+    ASSERT_EQ(leer_y_guardar(hecha + "/ZT-Kelv/ZT-Kelv.ini", secreto).codigo, 0);
+    for (const QString& c : {hecha, hecha + "/ZT-Kelv"}) EXPECT_EQ(huella(c).modo, S_IFDIR | 0700) << c.toStdString();
+}
+
 TEST_F(CasaAjena, AFolderSwappedForALinkWhileRootWritesLeadsNowhere) {
     carpetas_del_usuario(config + "/otro", secreto);
     archivo_del_usuario();
-    const std::string antes = foto();
+    const std::string antes = foto(secreto);
     const QByteArray a = n(config + "/ZT-Kelv"), b = n(config + "/otro");
     const pid_t cambiador = como_usuario([&] { ::renameat2(AT_FDCWD, a, AT_FDCWD, b, RENAME_EXCHANGE); }, true);
     correr_escritor({ruta(), "Race", "K", "200"});
     parar(cambiador);
-    EXPECT_EQ(foto(), antes);
+    EXPECT_EQ(foto(secreto), antes);
     EXPECT_EQ(de_root(), "");
 }
 
 TEST_F(CasaAjena, AFileSwappedForALinkIsNeverOpenedThroughIt) {
     carpetas_del_usuario(config + "/ZT-Kelv/otro", secreto + "/root.ini");
     archivo_del_usuario();
-    const std::string antes = foto();
+    const std::string antes = foto(secreto);
     const int vigia = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     ASSERT_GE(vigia, 0);
     ASSERT_GE(::inotify_add_watch(vigia, n(secreto + "/root.ini"), IN_OPEN | IN_ACCESS | IN_MODIFY | IN_ATTRIB), 0);
@@ -192,235 +284,26 @@ TEST_F(CasaAjena, AFileSwappedForALinkIsNeverOpenedThroughIt) {
     parar(cambiador);
     EXPECT_EQ(vistos(vigia, IN_OPEN | IN_ACCESS | IN_MODIFY | IN_ATTRIB), 0) << "root's file was opened";
     ::close(vigia);
-    EXPECT_EQ(foto(), antes);
+    EXPECT_EQ(foto(secreto), antes);
     EXPECT_EQ(de_root(), "");
 }
 
-TEST_F(CasaAjena, WhatTheUserCouldNotDoIsRefusedAndSaid) {
-    carpetas_del_usuario();
-    const std::string r = ruta().toStdString();
-    const struct {
-        const char* que;
-        std::function<void()> poner;
-        std::string dice;
-    } casos[] = {
-        // A group the user is not in cannot be kept.
-        {"a file of the user's in root's group",
-         [&] { ::chown(n(ruta()), kUsuario, 0), ::chmod(n(ruta()), 0640); }, "Operation not permitted"},
-        {"a lock of root's that the user may not open",
-         [&] {
-             ::chown(n(ruta()), kUsuario, kUsuario);
-             poner(ruta() + ".lock", "");
-             ::chmod(n(ruta() + ".lock"), 0600);
-         },
-         "its lock " + r + ".lock cannot be opened (Permission denied)"},
-    };
-    for (const auto& c : casos) {
-        SCOPED_TRACE(c.que);
-        QFile::remove(ruta() + ".lock");
-        poner(ruta(), "[HiScores]\nGameA=5\n");
-        c.poner();
-        const Huella h = huella(ruta());
-        const Salida s = correr_escritor({ruta(), "HiScores", "GameA", "record", "99"});
-        EXPECT_EQ(s.codigo, 1);
-        EXPECT_EQ(s.err, "ZT-Kelv: the settings file " + r + " could not be written: " + c.dice + ".\n");
-        EXPECT_EQ(huella(ruta()), h);
-        EXPECT_EQ(contenido(ruta()), "[HiScores]\nGameA=5\n");
-    }
-}
 
-TEST_F(CasaAjena, TheOwnerIsTheFirstFolderOnTheWayThatIsNotRoots) {
-    using D = kel::ajustes::Dueno;
-    const QString raiz_a_casa = base->filePath("root-link"), usuario_a_raiz = base->filePath("user-link");
-    ASSERT_EQ(::symlink(n(casa), n(raiz_a_casa)), 0);
-    ASSERT_EQ(::symlink(n(secreto), n(usuario_a_raiz)), 0);
-    ASSERT_EQ(::lchown(n(usuario_a_raiz), kUsuario, kUsuario), 0);
-    // Root's link from root's folder into the user's.
-    ASSERT_EQ(::symlink(n(casa + "/shared.ini"), n(secreto + "/linked.ini")), 0);
-    poner(secreto + "/users.ini", "");
-    ASSERT_EQ(::chown(n(secreto + "/users.ini"), kUsuario, kUsuario), 0);
-    // Folders of root's that others may write, sticky or not, with a
-    // folder of root's and one of the user's in each.
-    for (const auto& [nombre, modo] : {std::pair{"shared", 0777}, std::pair{"sticky", 01777}}) {
-        const QString c = base->filePath(nombre);
-        ASSERT_EQ(::mkdir(n(c), 0), 0);
-        ASSERT_EQ(::chmod(n(c), static_cast<mode_t>(modo)), 0);
-        ASSERT_EQ(::mkdir(n(c + "/root"), 0755), 0);
-        ASSERT_EQ(::mkdir(n(c + "/user"), 0755), 0);
-        ASSERT_EQ(::chown(n(c + "/user"), kUsuario, kUsuario), 0);
-    }
-    const std::pair<QString, D::Tipo> casos[] = {
-        {secreto + "/ZT-Kelv/ZT-Kelv.ini", D::raiz},        // root's all the way, and what is missing
-        {secreto + "/users.ini", D::raiz},                  // a file of the user's in root's folder
-        {casa + "/.config/ZT-Kelv/ZT-Kelv.ini", D::usuario},  // the user's home, though nothing below is there yet
-        {raiz_a_casa + "/.config/x.ini", D::usuario},       // through root's own link
-        {usuario_a_raiz + "/ZT-Kelv/x.ini", D::usuario},    // the user's link, wherever it leads
-        {base->filePath("root/../home/x.ini"), D::usuario},
-        {secreto + "/linked.ini", D::usuario},              // the file itself root's link into the user's home
-        {base->filePath("shared/root/x.ini"), D::ajeno},    // anyone may swap it
-        {base->filePath("shared/new/x.ini"), D::ajeno},     // anyone may make it
-        {base->filePath("shared/user/x.ini"), D::usuario},
-        {base->filePath("sticky/root/x.ini"), D::raiz},     // nobody else may swap root's own
-        {base->filePath("sticky/new/x.ini"), D::ajeno},
-        {base->filePath("sticky/user/x.ini"), D::usuario},
-    };
-    for (const auto& [ruta, tipo] : casos) {
-        SCOPED_TRACE(ruta.toStdString());
-        const D d = kel::ajustes::dueno_de(n(ruta).toStdString());
-        ASSERT_EQ(d.tipo, tipo);
-        if (tipo == D::usuario) {
-            EXPECT_EQ(d.quien.uid, kUsuario);
-        }
-    }
-}
-
-TEST_F(CasaAjena, TheUserCanNeitherEndNorLimitTheRunAsRoot) {
+// Taking no other identity, the run needs no thread of its own: with
+// little memory it refuses the user's folder as it does with much.
+TEST_F(CasaAjena, LittleMemoryChangesNothing) {
+    if (kBajoElSanitizador) GTEST_SKIP() << "the address sanitizer needs more address space than the bound";
     carpetas_del_usuario();
     archivo_del_usuario();
-    // The user's lock, held: the run waits for it, two seconds, as the user.
-    const QString cerrojo = ruta() + ".lock";
-    poner(cerrojo, "");
-    ASSERT_EQ(::chown(n(cerrojo), kUsuario, kUsuario), 0);
-    const int fd = ::open(n(cerrojo), O_RDWR | O_CLOEXEC);
-    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
-    QProcess raiz;
-    raiz.start(KEL_ESCRITOR_INI, {ruta(), "HiScores", "GameA", "record", "99"});
-    ASSERT_TRUE(raiz.waitForStarted(5000));
-    QThread::msleep(500);
-    // Every thread of it, signalled and limited by the user: the thread
-    // that works as the user among them.
-    const std::string tareas = "/proc/" + std::to_string(raiz.processId()) + "/task";
-    const pid_t usuario = como_usuario([&] {
-        int hechos = 0;
-        for (const QString& t : QDir(QString::fromStdString(tareas)).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-            const pid_t tid = t.toInt();
-            const rlimit uno{1, 1};
-            hechos += ::prlimit(tid, RLIMIT_CPU, &uno, nullptr) == 0;
-            hechos += ::syscall(SYS_tgkill, raiz.processId(), tid, SIGKILL) == 0;
-        }
-        ::_exit(hechos);
-    });
-    int estado = 0;
-    ::waitpid(usuario, &estado, 0);
-    EXPECT_TRUE(WIFEXITED(estado));
-    EXPECT_EQ(WEXITSTATUS(estado), 0) << "signals or limits that reached the run";
-    ASSERT_TRUE(raiz.waitForFinished(10000));
-    ::close(fd);
-    EXPECT_EQ(raiz.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(raiz.exitCode(), 1);
-    EXPECT_EQ(raiz.readAllStandardError().toStdString(), "ZT-Kelv: the settings file " + ruta().toStdString() +
-                                                             " could not be written: another copy of the program "
-                                                             "kept it locked.\n");
-}
-
-TEST_F(CasaAjena, AFolderOfRootsThatOthersMayChangeIsLeftAlone) {
-    const QString compartida = base->filePath("shared");
-    ASSERT_EQ(::mkdir(n(compartida), 0), 0);
-    ASSERT_EQ(::chmod(n(compartida), 0777), 0);
-    const QString ruta = compartida + "/ZT-Kelv/ZT-Kelv.ini";
-    ASSERT_EQ(::mkdir(n(compartida + "/ZT-Kelv"), 0755), 0);
-    poner(ruta, "[HiScores]\nGameA=5\n");
-    const Huella h = huella(ruta);
-    const Salida s = correr_escritor({ruta, "HiScores", "GameA", "leer"});
-    EXPECT_EQ(s.out, "\n");
+    const auto poco = [] {
+        const rlimit l{12 << 20, 12 << 20};
+        ::setrlimit(RLIMIT_AS, &l);
+    };
+    const Salida s = correr_escritor({ruta(), "HiScores", "GameA", "record", "99"}, poco);
     EXPECT_EQ(s.codigo, 1);
-    EXPECT_EQ(s.err, "ZT-Kelv: the settings file " + ruta.toStdString() + " lies in " + compartida.toStdString() +
-                         ", which others may change; a run as root neither reads nor writes it.\n");
-    EXPECT_EQ(huella(ruta), h);
-    EXPECT_EQ(contenido(ruta), "[HiScores]\nGameA=5\n");
-}
-
-TEST_F(CasaAjena, ThroughAFolderOnlyRootMayEnterTheUsersFileIsStillTheirs) {
-    carpetas_del_usuario();
-    // Root's folder, closed to the user, with root's link into their home.
-    const QString cerrada = base->filePath("closed");
-    ASSERT_EQ(::mkdir(n(cerrada), 0700), 0);
-    ASSERT_EQ(::symlink(n(config), n(cerrada + "/cfg")), 0);
-    const QString ruta = cerrada + "/cfg/ZT-Kelv/ZT-Kelv.ini";
-    const Salida s = correr_escritor({ruta, "General", "Viewed", "leer"});
-    EXPECT_EQ(s.codigo, 0) << s.err;
-    EXPECT_EQ(contenido(this->ruta()), "[General]\nViewed=1\n");
-    EXPECT_EQ(de_root(), "");
-}
-
-TEST_F(CasaAjena, ALinkOfAnotherUserInASharedStickyFolderIsNotFollowed) {
-    constexpr uid_t kOtro = 65533;
-    carpetas_del_usuario();
-    // The user's settings folder open to all, sticky, as /tmp is.
-    ASSERT_EQ(::chmod(n(config + "/ZT-Kelv"), 01777), 0);
-    const QString privado = casa + "/private.ini";
-    poner(privado, "mine\n");
-    ASSERT_EQ(::chown(n(privado), kUsuario, kUsuario), 0);
-    ASSERT_EQ(::chmod(n(privado), 0600), 0);
-    ASSERT_EQ(::symlink(n(privado), n(ruta())), 0);
-    ASSERT_EQ(::lchown(n(ruta()), kOtro, kOtro), 0);
-    const Salida s = correr_escritor({ruta(), "General", "Viewed", "leer"});
-    EXPECT_EQ(s.codigo, 1);
-    EXPECT_EQ(contenido(privado), "mine\n");
-    // The user's own link there is followed.
-    ASSERT_EQ(::lchown(n(ruta()), kUsuario, kUsuario), 0);
-    EXPECT_EQ(correr_escritor({ruta(), "General", "Viewed", "leer"}).codigo, 0);
-    EXPECT_EQ(contenido(privado), "mine\n\n[General]\nViewed=1\n");
-}
-
-TEST_F(CasaAjena, TheWorkAsTheUserHasNoneOfRootsPowers) {
-    const kel::ajustes::Identidad usuario{kUsuario, kUsuario, {kUsuario}};
-    std::string estado;
-    int error = 0;
-    ASSERT_TRUE(kel::ajustes::como(
-        usuario,
-        [&] {
-            std::ifstream f("/proc/thread-self/status");
-            for (std::string l; std::getline(f, l);)
-                if (l.rfind("Uid:", 0) == 0 || l.rfind("Gid:", 0) == 0 || l.rfind("Groups:", 0) == 0 ||
-                    l.rfind("CapEff:", 0) == 0)
-                    estado += l + "\n";
-        },
-        error));
-    EXPECT_EQ(estado,
-              "Uid:\t0\t0\t0\t65534\nGid:\t0\t0\t0\t65534\nGroups:\t65534 \nCapEff:\t0000000000000000\n");
-}
-
-TEST(AlmacenIniRaiz, WhatARunAsRootMakesInAUsersFolderIsTheirs) {
-    if (::geteuid() != 0) GTEST_SKIP() << "only root can make files for another user";
-    constexpr uid_t kNadie = 65534;
-    QTemporaryDir dir;
-    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                                      QFile::ExeGroup | QFile::ExeOther));
-    // The user's home, with no settings folder yet.
-    const QString casa = dir.filePath("home");
-    ASSERT_TRUE(QDir().mkdir(casa));
-    ASSERT_EQ(::chown(QFile::encodeName(casa).constData(), kNadie, kNadie), 0);
-    const QString ruta = casa + "/.config/ZT-Kelv/ZT-Kelv.ini";
-    ASSERT_TRUE(almacen(ruta).escribir("General", "Viewed", "1"));
-    for (const QString& r : {casa + "/.config", casa + "/.config/ZT-Kelv", ruta}) {
-        SCOPED_TRACE(r.toStdString());
-        struct stat st {};
-        ASSERT_EQ(::stat(QFile::encodeName(r).constData(), &st), 0);
-        EXPECT_EQ(st.st_uid, kNadie);
-        EXPECT_EQ(st.st_gid, kNadie);
-    }
-
-    // A run as root killed in the middle of its writes leaves its lock
-    // behind (it holds it most of the time); the user's own run still writes.
-    const QString cerrojo = ruta + ".lock";
-    for (int k = 0; k < 20 && !QFile::exists(cerrojo); ++k) {
-        QProcess raiz;
-        raiz.start(KEL_ESCRITOR_INI, {ruta, "Kill", "Count", "0"});
-        ASSERT_TRUE(raiz.waitForReadyRead(5000));
-        QThread::msleep(5);
-        raiz.kill();
-        ASSERT_TRUE(raiz.waitForFinished(5000));
-    }
-    ASSERT_TRUE(QFile::exists(cerrojo)) << "no kill left a lock";
-    constexpr int kSinAcceso = 77;
-    const Salida s = correr_escritor({ruta, "HiScores", "GameA", "record", "42"}, [] {
-        if (::setgid(kNadie) != 0 || ::setuid(kNadie) != 0) ::_exit(3);
-        if (::access(KEL_ESCRITOR_INI, X_OK) != 0) ::_exit(kSinAcceso);
-    });
-    if (s.codigo == kSinAcceso) GTEST_SKIP() << "the user cannot reach the writer in this build folder";
-    EXPECT_EQ(s.codigo, 0) << s.err;
-    EXPECT_EQ(almacen(ruta).leer("HiScores", "GameA"), "42");
+    EXPECT_EQ(s.err, rehusado(ruta(), casa));
+    const Salida propia = correr_escritor({secreto + "/ZT-Kelv.ini", "HiScores", "GameA", "record", "99"}, poco);
+    EXPECT_EQ(propia.codigo, 0) << propia.err;
 }
 
 TEST(AlmacenIniRaiz, ARewriteInRootsFolderKeepsTheOwnerGroupAndMode) {

@@ -22,10 +22,13 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <iostream>
 #include <string>
+#include <string_view>
 
 #include "ayudas.h"
 #include "settings/llamadas.h"
+#include "sanitizador.h"
 #include "textos_largos.h"
 
 namespace {
@@ -44,6 +47,7 @@ TEST_F(AlmacenIniLlamadas, AFailedCallLeavesTheOldFileAndNothingBesideIt) {
         const char* que;
         void (*romper)();
         const char* dice;
+        bool (*preparar)(const QByteArray& ruta) = nullptr;  // false: cannot be done here
     } casos[] = {
         {"a full disk", [] { llamadas.write = [](int, const void*, size_t) -> ssize_t { return errno = ENOSPC, -1; }; },
          "No space left on device"},
@@ -60,6 +64,26 @@ TEST_F(AlmacenIniLlamadas, AFailedCallLeavesTheOldFileAndNothingBesideIt) {
          "Input/output error"},
         {"the rename", [] { llamadas.renameat = [](int, const char*, int, const char*) { return errno = EXDEV, -1; }; },
          "Invalid cross-device link"},
+        // The old file's access, where the new one has to be given it.
+        {"the owner", [] { llamadas.fchown = [](int, uid_t, gid_t) { return errno = EPERM, -1; }; },
+         "Operation not permitted", [](const QByteArray& r) {
+             return ::geteuid() == 0 && ::chown(r.constData(), 65534, 65534) == 0;
+         }},
+        {"the mode", [] { llamadas.fchmod = [](int, mode_t) { return errno = EPERM, -1; }; },
+         "Operation not permitted", [](const QByteArray& r) { return ::chmod(r.constData(), 0640) == 0; }},
+        {"the ACL", [] { llamadas.acl_set_fd = [](int, acl_t) { return errno = EPERM, -1; }; },
+         "Operation not permitted", [](const QByteArray& r) {
+             acl_t a = ::acl_from_text("u::rw-,u:23456:rw-,g::---,m::rw-,o::---");
+             const bool hecho = ::acl_set_file(r.constData(), ACL_TYPE_ACCESS, a) == 0;
+             ::acl_free(a);
+             return hecho;
+         }},
+        {"an extended attribute",
+         [] {
+             llamadas.fsetxattr = [](int, const char*, const void*, size_t, int) { return errno = ENOSPC, -1; };
+         },
+         "No space left on device",
+         [](const QByteArray& r) { return ::setxattr(r.constData(), "user.kelvaro", "mine", 4, 0) == 0; }},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.que);
@@ -67,6 +91,10 @@ TEST_F(AlmacenIniLlamadas, AFailedCallLeavesTheOldFileAndNothingBesideIt) {
         const QString ruta = dir.filePath("ZT-Kelv.ini");
         const std::string antes = "; mine\n[HiScores]\nGameA=57\n";
         poner(ruta, antes);
+        if (c.preparar && !c.preparar(QFile::encodeName(ruta))) {
+            std::cout << "[ SKIPPED  ] " << c.que << ": cannot be given to a file here\n";
+            continue;
+        }
         const Huella h = huella(ruta);
         c.romper();
         ::testing::internal::CaptureStderr();
@@ -77,7 +105,7 @@ TEST_F(AlmacenIniLlamadas, AFailedCallLeavesTheOldFileAndNothingBesideIt) {
         EXPECT_EQ(err, "ZT-Kelv: the settings file " + ruta.toStdString() + " could not be written: " + c.dice + ".\n");
         EXPECT_EQ(contenido(ruta), antes);
         EXPECT_EQ(huella(ruta), h) << "replaced all the same";
-        EXPECT_EQ(nombres(dir), "ZT-Kelv.ini");
+        EXPECT_EQ(nombres(dir), "ZT-Kelv.ini ZT-Kelv.ini.lock");
     }
 }
 
@@ -103,54 +131,29 @@ void mirar_carpeta() {
     ::closedir(d);
 }
 
-// The same with and without unnamed files, which some file systems lack.
-struct SinNombre : AlmacenIniLlamadas, ::testing::WithParamInterface<bool> {
-    void quitar_sin_nombre() {
-        if (GetParam()) return;
-        llamadas.openat = [](int carpeta, const char* nombre, int banderas, mode_t modo) {
-            if ((banderas & O_TMPFILE) == O_TMPFILE) return errno = EOPNOTSUPP, -1;
-            return ::openat(carpeta, nombre, banderas, modo);
-        };
-    }
-};
-
-INSTANTIATE_TEST_SUITE_P(AlmacenIni, SinNombre, ::testing::Bool(),
-                         [](const auto& p) { return p.param ? "Unnamed" : "Named"; });
-
-TEST_P(SinNombre, TheNewTextIsOpenToNobodyElseBeforeItIsWhole) {
-    const mode_t mascara = ::umask(022);
-    for (const bool nuevo : {false, true}) {
-        SCOPED_TRACE(nuevo ? "a new file" : "a file of its owner's alone");
-        quitar_sin_nombre();
-        QTemporaryDir dir;
-        const QString ruta = dir.filePath("ZT-Kelv.ini");
-        if (!nuevo) {
-            poner(ruta, "; my secret\n[HiScores]\nGameA=57\n" + relleno(200 << 10));
-            ASSERT_EQ(::chmod(QFile::encodeName(ruta).constData(), 0600), 0);
-        }
-        visto = {QFile::encodeName(dir.path()).toStdString(), 0, {}};
-        llamadas.write = [](int fd, const void* datos, size_t n) {
-            ++visto.escrituras;
-            struct stat st {};
-            // The text itself: unnamed, or for its owner alone.
-            if (::fstat(fd, &st) == 0 && st.st_nlink > 0 && (st.st_mode & 077)) visto.abierto += "the text ";
-            mirar_carpeta();
-            // A little at a time, so that every stage is seen.
-            return ::write(fd, datos, std::min<size_t>(n, 64 << 10));
-        };
-        ASSERT_TRUE(almacen(ruta).escribir("HiScores", "GameA", "99"));
-        llamadas = reales;
-        EXPECT_GT(visto.escrituras, nuevo ? 0 : 3);
-        EXPECT_EQ(visto.abierto, "");
+TEST_F(AlmacenIniLlamadas, TheNewTextIsOpenToNobodyElseBeforeItIsWhole) {
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath("ZT-Kelv.ini");
+    poner(ruta, "; my secret\n[HiScores]\nGameA=57\n" + relleno(200 << 10));
+    ASSERT_EQ(::chmod(QFile::encodeName(ruta).constData(), 0600), 0);
+    visto = {QFile::encodeName(dir.path()).toStdString(), 0, {}};
+    llamadas.write = [](int fd, const void* datos, size_t n) {
+        ++visto.escrituras;
         struct stat st {};
-        ASSERT_EQ(::stat(QFile::encodeName(ruta).constData(), &st), 0);
-        EXPECT_EQ(st.st_mode & 07777, nuevo ? 0644u : 0600u) << "the mode a file ends with";
-    }
-    ::umask(mascara);
+        // The text itself: for its owner alone.
+        if (::fstat(fd, &st) == 0 && (st.st_mode & 077)) visto.abierto += "the text ";
+        mirar_carpeta();
+        // A little at a time, so that every stage is seen.
+        return ::write(fd, datos, std::min<size_t>(n, 64 << 10));
+    };
+    ASSERT_TRUE(almacen(ruta).escribir("HiScores", "GameA", "99"));
+    llamadas = reales;
+    EXPECT_GT(visto.escrituras, 3);
+    EXPECT_EQ(visto.abierto, "");
+    EXPECT_EQ(huella(ruta).modo, S_IFREG | 0600u) << "the mode the file ends with";
 }
 
-TEST_P(SinNombre, ARewriteKeepsTheFilesACLAndExtendedAttributes) {
-    quitar_sin_nombre();
+TEST(AlmacenIni, ARewriteKeepsTheFilesACLAndExtendedAttributes) {
     QTemporaryDir dir;
     const QString ruta = dir.filePath("ZT-Kelv.ini");
     poner(ruta, "[HiScores]\nGameA=57\n");
@@ -198,8 +201,7 @@ std::string acl_de(const QString& ruta) {
     return r;
 }
 
-TEST_P(SinNombre, ANewFileGetsWhatTheFoldersDefaultACLGives) {
-    quitar_sin_nombre();
+TEST(AlmacenIni, ANewFileGetsWhatTheFoldersDefaultACLGives) {
     QTemporaryDir dir;
     acl_t defecto = ::acl_from_text("u::rwx,u:23456:rw-,g::rwx,m::rwx,o::---");
     ASSERT_NE(defecto, nullptr);
@@ -244,7 +246,7 @@ TEST(AlmacenIni, AFileItsOwnerCannotWriteIsLeftAsItIs) {
               "ZT-Kelv: the settings file " + ruta.toStdString() + " could not be written: it is read-only.\n");
     EXPECT_EQ(huella(ruta), h);
     EXPECT_EQ(contenido(ruta), "[HiScores]\nGameA=57\n");
-    EXPECT_EQ(nombres(dir), "ZT-Kelv.ini");
+    EXPECT_EQ(nombres(dir), "ZT-Kelv.ini ZT-Kelv.ini.lock");
     // Writable again, it is written.
     ASSERT_EQ(::chmod(n.constData(), 0644), 0);
     EXPECT_TRUE(almacen(ruta).escribir("HiScores", "GameA", "99"));
@@ -285,6 +287,92 @@ TEST(AlmacenIni, AFifoSwappedInIsNeverOpened) {
     ::close(vigia);
 }
 
+// FAT through FUSE sets no owner, mode, ACL or attribute, not even one a
+// file already has; a rewrite that needs none of them is made all the same.
+TEST_F(AlmacenIniLlamadas, AFileSystemThatSetsNoAccessIsWrittenAllTheSame) {
+    llamadas.fchown = [](int, uid_t, gid_t) { return errno = ENOSYS, -1; };
+    llamadas.fchmod = [](int, mode_t) { return errno = ENOSYS, -1; };
+    llamadas.acl_set_fd = [](int, acl_t) { return errno = ENOTSUP, -1; };
+    llamadas.fsetxattr = [](int, const char*, const void*, size_t, int) { return errno = ENOTSUP, -1; };
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath("ZT-Kelv.ini");
+    auto ini = almacen(ruta);
+    ASSERT_TRUE(ini.escribir("HiScores", "GameA", "57")) << "a new file";
+    ASSERT_EQ(::chmod(QFile::encodeName(ruta).constData(), 0600), 0);
+    EXPECT_TRUE(ini.escribir("HiScores", "GameA", "99")) << "a rewrite";
+    EXPECT_EQ(contenido(ruta), "[HiScores]\nGameA=99\n");
+    EXPECT_EQ(huella(ruta).modo, S_IFREG | 0600u);
+}
+
+// On FUSE, a handle's link in /proc dies with its name: a file that another
+// copy renamed over the old one between the look and the open.
+QByteArray reemplazo_ruta, reemplazo_nuevo;
+int reemplazos = 0;
+
+TEST_F(AlmacenIniLlamadas, AFileReplacedBetweenTheLookAndTheOpenIsLookedAtAgain) {
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath("ZT-Kelv.ini");
+    reemplazo_ruta = QFile::encodeName(ruta);
+    reemplazo_nuevo = QFile::encodeName(dir.filePath("new"));
+    llamadas.openat = [](int carpeta, const char* nombre, int banderas, mode_t modo) {
+        if (std::string_view(nombre).starts_with("/proc/self/fd/") && reemplazos > 0) {
+            --reemplazos;
+            ::rename(reemplazo_nuevo.constData(), reemplazo_ruta.constData());
+            return errno = ENOENT, -1;
+        }
+        return ::openat(carpeta, nombre, banderas, modo);
+    };
+    const struct {
+        const char* que;
+        std::function<bool(kel::AlmacenIni&)> hacer;
+        std::string queda;
+    } casos[] = {
+        {"a read", [](kel::AlmacenIni& ini) { return ini.leer("HiScores", "GameA") == "900"; },
+         "[HiScores]\nGameA=900\n; theirs\n"},
+        {"a record's write, which sees the other copy's record",
+         [](kel::AlmacenIni& ini) { return !ini.escribir_si("HiScores", "GameA", "800", sobre(800)); },
+         "[HiScores]\nGameA=900\n; theirs\n"},
+        {"a record's write above it",
+         [](kel::AlmacenIni& ini) { return ini.escribir_si("HiScores", "GameA", "950", sobre(950)); },
+         "[HiScores]\nGameA=950\n; theirs\n"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.que);
+        poner(ruta, "[HiScores]\nGameA=100\n");
+        poner(dir.filePath("new"), "[HiScores]\nGameA=900\n; theirs\n");
+        reemplazos = 1;
+        auto ini = almacen(ruta);
+        ::testing::internal::CaptureStderr();
+        EXPECT_TRUE(c.hacer(ini));
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(reemplazos, 0);
+        EXPECT_EQ(contenido(ruta), c.queda);
+    }
+}
+
+// Times of a file, to the nanosecond, within one second.
+void tiempos(const QString& ruta, long nanos) {
+    const timespec t[2] = {{1'700'000'000, nanos}, {1'700'000'000, nanos}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(ruta).constData(), t, 0), 0);
+}
+
+TEST(AlmacenIni, AnEditOfTheSameSizeWithinASecondIsRead) {
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath("ZT-Kelv.ini");
+    poner(ruta, "[HiScores]\nGameA=57\n");
+    tiempos(ruta, 100);
+    auto ini = almacen(ruta);
+    ASSERT_EQ(ini.leer("HiScores", "GameA"), "57");
+    // The same file, changed in place.
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek(18));
+    ASSERT_EQ(f.write("8"), 1);
+    f.close();
+    tiempos(ruta, 200);
+    EXPECT_EQ(ini.leer("HiScores", "GameA"), "58");
+}
+
 std::size_t leidos = 0;
 
 TEST_F(AlmacenIniLlamadas, AnUnchangedFileIsReadOnce) {
@@ -317,13 +405,6 @@ TEST_F(AlmacenIniLlamadas, AnUnchangedFileIsReadOnce) {
     EXPECT_EQ(leidos, texto.size() + visto.size());
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kBajoElSanitizador = true;
-#elif defined(__has_feature)
-constexpr bool kBajoElSanitizador = __has_feature(address_sanitizer);
-#else
-constexpr bool kBajoElSanitizador = false;
-#endif
 
 // The peak memory, in KiB, of a run of the writer.
 long memoria_del_escritor(const std::vector<std::string>& args) {
