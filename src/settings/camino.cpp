@@ -62,7 +62,8 @@ bool se_sigue(const struct stat& carpeta, const struct stat& enlace) {
 Fd mirar(int carpeta, const std::string& nombre, struct stat& st) {
     for (int intento = 0; intento < 8; ++intento) {
         Fd fd(::openat(carpeta, nombre.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-        if (!fd || ::fstat(fd.get(), &st) == 0 || errno != ENOENT) return fd;
+        if (!fd || ::fstat(fd.get(), &st) == 0) return fd;
+        if (errno != ENOENT) break;
     }
     return Fd();
 }
