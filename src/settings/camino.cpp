@@ -115,7 +115,7 @@ Destino destino(const std::string& ruta, bool crear) {
         }
         // In a folder that others may write, they may make what is missing
         // and swap what is theirs.
-        if (raiz && de_otros(c.st) && (!fd || st.st_uid != 0)) return acabar(Destino::ajeno, 0, c.ruta);
+        if (raiz && de_otros(c.st) && (!fd || st.st_uid != 0)) return acabar(Destino::ajeno, 0, fd ? camino : c.ruta);
         if (!fd) {
             if (errno != ENOENT) return acabar(Destino::fallo, errno);
             if (!ultimo) return acabar(Destino::falta, ENOENT);

@@ -192,7 +192,7 @@ TEST_F(CasaAjena, NoWayThatAUserCanChangeIsReadOrWritten) {
              const QString c = carpeta("sticky", 01777);
              ::mkdir(n(c + "/user"), 0700), ::chown(n(c + "/user"), kUsuario, kUsuario);
          },
-         "sticky/user/ZT-Kelv.ini", "sticky"},
+         "sticky/user/ZT-Kelv.ini", "sticky/user"},
         {"a missing folder in a sticky folder anyone may write", [&] { carpeta("sticky", 01777); },
          "sticky/new/ZT-Kelv.ini", "sticky"},
         {"a missing file in a sticky folder anyone may write", [&] { carpeta("sticky", 01777); },
