@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <optional>
 #include <random>
-#include <vector>
 
 #include "settings/llamadas.h"
 
@@ -62,37 +61,38 @@ std::string propio(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
 bool sin_soporte(int e) { return e == ENOTSUP || e == ENOSYS; }
 
-// An extended attribute's value; nullopt when it has none.
-std::optional<std::string> atributo(int fd, const char* nombre) {
+// What a call that tells the size it needs and then fills a buffer gives:
+// an extended attribute's value, or the list of their names. nullopt, with
+// errno, when the call fails.
+template <class Llamada>
+std::optional<std::string> por_tamano(const Llamada& llamada) {
     for (int intento = 0; intento < kIntentos; ++intento) {
-        const ssize_t n = ::fgetxattr(fd, nombre, nullptr, 0);
+        const ssize_t n = llamada(nullptr, 0);
         if (n < 0) return std::nullopt;
         std::string v(static_cast<std::size_t>(n), '\0');
-        const ssize_t m = ::fgetxattr(fd, nombre, v.data(), v.size());
-        if (m >= 0) return v.substr(0, static_cast<std::size_t>(m));
+        const ssize_t m = llamada(v.data(), v.size());
+        if (m >= 0) {
+            v.resize(static_cast<std::size_t>(m));
+            return v;
+        }
         if (errno != ERANGE) return std::nullopt;  // else it grew meanwhile
     }
     return std::nullopt;
+}
+
+std::optional<std::string> atributo(int fd, const char* nombre) {
+    return por_tamano([&](char* v, size_t n) { return ::fgetxattr(fd, nombre, v, n); });
 }
 
 // The old file's own attributes, on the new one. The system's (its ACL,
 // kept apart) and the security ones (labels that the system's policy
 // gives) are not the file's to carry over.
 bool dar_atributos(int origen, int fd) {
-    std::vector<char> nombres;
-    for (int intento = 0; intento < kIntentos; ++intento) {
-        const ssize_t n = ::flistxattr(origen, nullptr, 0);
-        if (n < 0) return sin_soporte(errno);
-        nombres.resize(static_cast<std::size_t>(n));
-        const ssize_t m = ::flistxattr(origen, nombres.data(), nombres.size());
-        if (m >= 0) {
-            nombres.resize(static_cast<std::size_t>(m));
-            break;
-        }
-        if (errno != ERANGE || intento + 1 == kIntentos) return false;
-    }
-    for (std::size_t i = 0; i < nombres.size(); i += std::string_view(&nombres[i]).size() + 1) {
-        const char* nombre = &nombres[i];
+    const auto nombres = por_tamano([origen](char* v, size_t n) { return ::flistxattr(origen, v, n); });
+    if (!nombres) return sin_soporte(errno);
+    // Names one after another, each ending in a NUL.
+    for (const char* nombre = nombres->c_str(); nombre < nombres->c_str() + nombres->size();
+         nombre += std::string_view(nombre).size() + 1) {
         const std::string_view n(nombre);
         if (n.starts_with("system.") || n.starts_with("security.")) continue;
         const auto valor = atributo(origen, nombre);
