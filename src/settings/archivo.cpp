@@ -8,9 +8,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <optional>
 #include <random>
+#include <thread>
 
 #include "settings/llamadas.h"
 
@@ -18,7 +20,14 @@ namespace kel::archivo {
 
 namespace {
 
-constexpr int kIntentos = 8;  // looks at a name that keeps being replaced
+using namespace std::chrono_literals;
+using Reloj = std::chrono::steady_clock;
+
+constexpr int kIntentos = 8;  // reads of an attribute that keeps growing
+// How long a name that keeps being replaced is looked at again: a FUSE file
+// system can show it missing for as long as the renaming copy waits for a
+// processor, which on a busy machine is many milliseconds.
+constexpr auto kPaciencia = 2s;
 
 bool mismo_archivo(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
@@ -154,7 +163,14 @@ Leido::Estado clase(const struct stat& st, long long maximo) {
 int abrir_regular(int carpeta, const char* nombre, int modo, struct stat& st, bool& no_regular) {
     no_regular = false;
     constexpr int kSiempre = O_NOCTTY | O_CLOEXEC;
-    for (int intento = 0; intento < kIntentos; ++intento) {
+    const Reloj::time_point fin = Reloj::now() + kPaciencia;
+    auto otra_vez = [&, espera = 0ms]() mutable {
+        if (Reloj::now() >= fin) return false;
+        std::this_thread::sleep_for(espera);
+        espera = std::clamp(espera * 2, 1ms, 64ms);
+        return true;
+    };
+    for (bool primera = true; primera || otra_vez(); primera = false) {
         const Fd camino(::openat(carpeta, nombre, O_PATH | O_NOFOLLOW | O_CLOEXEC));
         if (!camino) return -1;
         // On FUSE a handle whose name was replaced meanwhile answers

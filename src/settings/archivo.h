@@ -32,7 +32,8 @@ private:
 // handle that opens nothing and opened again through that handle (in
 // /proc), so that nothing put in its place meanwhile (a FIFO, a device) is
 // ever opened. A file replaced between the look and the open (a FUSE
-// handle dies with its name) is looked at again. Without /proc it is opened
+// handle dies with its name) is looked at again, for up to two seconds
+// while it keeps being replaced; then EAGAIN. Without /proc it is opened
 // by name, without blocking, and used only when it is the file looked at.
 // -1 with errno; `no_regular` says that something else stands there.
 int abrir_regular(int carpeta, const char* nombre, int modo, struct stat& st, bool& no_regular);

@@ -20,9 +20,11 @@
 #include <QProcessEnvironment>
 #include <QThread>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -305,9 +307,11 @@ TEST_F(AlmacenIniLlamadas, AFileSystemThatSetsNoAccessIsWrittenAllTheSame) {
 }
 
 // On FUSE, a handle's link in /proc dies with its name: a file that another
-// copy renamed over the old one between the look and the open.
+// copy renamed over the old one between the look and the open. On a busy
+// machine that copy's rename can take tens of milliseconds, during which
+// every look finds a dead handle.
 QByteArray reemplazo_ruta, reemplazo_nuevo;
-int reemplazos = 0;
+std::optional<std::chrono::steady_clock::time_point> reemplazo_hecho;
 
 TEST_F(AlmacenIniLlamadas, AFileReplacedBetweenTheLookAndTheOpenIsLookedAtAgain) {
     QTemporaryDir dir;
@@ -315,9 +319,11 @@ TEST_F(AlmacenIniLlamadas, AFileReplacedBetweenTheLookAndTheOpenIsLookedAtAgain)
     reemplazo_ruta = QFile::encodeName(ruta);
     reemplazo_nuevo = QFile::encodeName(dir.filePath("new"));
     llamadas.openat = [](int carpeta, const char* nombre, int banderas, mode_t modo) {
-        if (std::string_view(nombre).starts_with("/proc/self/fd/") && reemplazos > 0) {
-            --reemplazos;
-            ::rename(reemplazo_nuevo.constData(), reemplazo_ruta.constData());
+        if (std::string_view(nombre).starts_with("/proc/self/fd/") && reemplazo_hecho) {
+            if (std::chrono::steady_clock::now() >= *reemplazo_hecho) {
+                ::rename(reemplazo_nuevo.constData(), reemplazo_ruta.constData());
+                reemplazo_hecho.reset();
+            }
             return errno = ENOENT, -1;
         }
         return ::openat(carpeta, nombre, banderas, modo);
@@ -340,12 +346,12 @@ TEST_F(AlmacenIniLlamadas, AFileReplacedBetweenTheLookAndTheOpenIsLookedAtAgain)
         SCOPED_TRACE(c.que);
         poner(ruta, "[HiScores]\nGameA=100\n");
         poner(dir.filePath("new"), "[HiScores]\nGameA=900\n; theirs\n");
-        reemplazos = 1;
+        reemplazo_hecho = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
         auto ini = almacen(ruta);
         ::testing::internal::CaptureStderr();
         EXPECT_TRUE(c.hacer(ini));
         EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
-        EXPECT_EQ(reemplazos, 0);
+        EXPECT_FALSE(reemplazo_hecho);
         EXPECT_EQ(contenido(ruta), c.queda);
     }
 }
