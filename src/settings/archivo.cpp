@@ -24,10 +24,24 @@ using namespace std::chrono_literals;
 using Reloj = std::chrono::steady_clock;
 
 constexpr int kIntentos = 8;  // reads of an attribute that keeps growing
-// How long a name that keeps being replaced is looked at again: a FUSE file
-// system can show it missing for as long as the renaming copy waits for a
+
+// Whether to look again at a name that keeps being replaced: at once, then
+// after waits that double, for two seconds in all. A FUSE file system can
+// show the name missing for as long as the renaming copy waits for a
 // processor, which on a busy machine is many milliseconds.
-constexpr auto kPaciencia = 2s;
+class Paciencia {
+public:
+    bool otra_vez() {
+        if (Reloj::now() >= fin_) return false;
+        std::this_thread::sleep_for(espera_);
+        espera_ = std::clamp(espera_ * 2, 1ms, 64ms);
+        return true;
+    }
+
+private:
+    Reloj::time_point fin_ = Reloj::now() + 2s;
+    std::chrono::milliseconds espera_ = 0ms;
+};
 
 bool mismo_archivo(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
@@ -160,25 +174,24 @@ Leido::Estado clase(const struct stat& st, long long maximo) {
     return st.st_size > maximo ? Leido::grande : Leido::leido;
 }
 
+Fd mirar(int carpeta, const char* nombre, struct stat& st) {
+    Paciencia paciencia;
+    do {
+        Fd fd(::openat(carpeta, nombre, O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        if (!fd || ::fstat(fd.get(), &st) == 0) return fd;
+        if (errno != ENOENT) return Fd();
+    } while (paciencia.otra_vez());
+    errno = EAGAIN;
+    return Fd();
+}
+
 int abrir_regular(int carpeta, const char* nombre, int modo, struct stat& st, bool& no_regular) {
     no_regular = false;
     constexpr int kSiempre = O_NOCTTY | O_CLOEXEC;
-    const Reloj::time_point fin = Reloj::now() + kPaciencia;
-    auto otra_vez = [&, espera = 0ms]() mutable {
-        if (Reloj::now() >= fin) return false;
-        std::this_thread::sleep_for(espera);
-        espera = std::clamp(espera * 2, 1ms, 64ms);
-        return true;
-    };
-    for (bool primera = true; primera || otra_vez(); primera = false) {
-        const Fd camino(::openat(carpeta, nombre, O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    Paciencia paciencia;
+    do {
+        const Fd camino = mirar(carpeta, nombre, st);
         if (!camino) return -1;
-        // On FUSE a handle whose name was replaced meanwhile answers
-        // "missing": look again.
-        if (::fstat(camino.get(), &st) != 0) {
-            if (errno == ENOENT) continue;
-            return -1;
-        }
         if (!S_ISREG(st.st_mode)) {
             no_regular = true;
             return -1;
@@ -196,7 +209,7 @@ int abrir_regular(int carpeta, const char* nombre, int modo, struct stat& st, bo
         struct stat abierto {};
         if (::fstat(fd, &abierto) == 0 && abierto.st_dev == st.st_dev && abierto.st_ino == st.st_ino) return fd;
         ::close(fd);
-    }
+    } while (paciencia.otra_vez());
     errno = EAGAIN;
     return -1;
 }

@@ -27,15 +27,21 @@ private:
     int fd_ = -1;
 };
 
+// Looks at `nombre` in the folder `carpeta` through a handle that opens
+// nothing, not following a link there. On FUSE such a handle dies with its
+// name: when another copy replaced the name meanwhile, it is looked at
+// again, for up to two seconds while that goes on; then EAGAIN. An empty
+// handle, with errno, when it cannot be looked at.
+Fd mirar(int carpeta, const char* nombre, struct stat& st);
+
 // Opens `nombre` in the folder `carpeta` with the flags `modo` only when it
-// is a regular file, not following a link there: it is looked at through a
-// handle that opens nothing and opened again through that handle (in
-// /proc), so that nothing put in its place meanwhile (a FIFO, a device) is
-// ever opened. A file replaced between the look and the open (a FUSE
-// handle dies with its name) is looked at again, for up to two seconds
-// while it keeps being replaced; then EAGAIN. Without /proc it is opened
-// by name, without blocking, and used only when it is the file looked at.
-// -1 with errno; `no_regular` says that something else stands there.
+// is a regular file, not following a link there: it is looked at (mirar)
+// and opened again through that handle (in /proc), so that nothing put in
+// its place meanwhile (a FIFO, a device) is ever opened. A file replaced
+// between the look and the open is looked at again, as long as mirar
+// would. Without /proc it is opened by name, without blocking, and used
+// only when it is the file looked at. -1 with errno; `no_regular` says
+// that something else stands there.
 int abrir_regular(int carpeta, const char* nombre, int modo, struct stat& st, bool& no_regular);
 
 // What was found at a path.

@@ -56,18 +56,6 @@ bool se_sigue(const struct stat& carpeta, const struct stat& enlace) {
     return enlace.st_uid == ::geteuid() || enlace.st_uid == carpeta.st_uid;
 }
 
-// A name in `carpeta`, looked at through a handle that opens nothing. On
-// FUSE a handle whose name another copy just replaced answers "missing":
-// the name is looked at again.
-Fd mirar(int carpeta, const std::string& nombre, struct stat& st) {
-    for (int intento = 0; intento < 8; ++intento) {
-        Fd fd(::openat(carpeta, nombre.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-        if (!fd || ::fstat(fd.get(), &st) == 0) return fd;
-        if (errno != ENOENT) break;
-    }
-    return Fd();
-}
-
 std::string junto(const std::string& carpeta, const std::string& nombre) {
     return carpeta + (carpeta.back() == '/' ? "" : "/") + nombre;
 }
@@ -107,11 +95,11 @@ Destino destino(const std::string& ruta, bool crear) {
         const std::string camino = junto(c.ruta, parte);
         const bool ultimo = resto.empty();
         struct stat st {};
-        Fd fd = mirar(c.fd.get(), parte, st);
+        Fd fd = mirar(c.fd.get(), parte.c_str(), st);
         if (!fd && errno == ENOENT && !ultimo && crear && !(raiz && de_otros(c.st))) {
             if (::mkdirat(c.fd.get(), parte.c_str(), 0700) != 0 && errno != EEXIST)
                 return acabar(Destino::sin_hacer, errno);
-            fd = mirar(c.fd.get(), parte, st);
+            fd = mirar(c.fd.get(), parte.c_str(), st);
         }
         // In a folder that others may write, they may make what is missing
         // and swap what is theirs.
