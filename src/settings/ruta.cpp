@@ -1,10 +1,10 @@
 #include "settings/ruta.h"
 
+#include <pwd.h>
 #include <unistd.h>
 
 #include <cstdlib>
-
-#include "settings/cuenta.h"
+#include <vector>
 
 namespace kel {
 
@@ -13,10 +13,14 @@ namespace {
 // A relative folder is no base: the file would move with the current folder.
 bool absoluta(const char* ruta) { return ruta && ruta[0] == '/'; }
 
+// The home folder: $HOME, else the one the user database gives the account.
 std::string casa() {
     if (const char* h = std::getenv("HOME"); absoluta(h)) return h;
-    const auto cuenta = ajustes::cuenta_de(::getuid());
-    return cuenta && absoluta(cuenta->casa.c_str()) ? cuenta->casa : std::string();
+    std::vector<char> buf(16384);
+    passwd pw{};
+    passwd* hay = nullptr;
+    if (::getpwuid_r(::getuid(), &pw, buf.data(), buf.size(), &hay) != 0 || !hay) return {};
+    return absoluta(pw.pw_dir) ? pw.pw_dir : std::string();
 }
 
 // "/srv/conf/" and "/" followed by a name give no double slash.
